@@ -1,0 +1,182 @@
+#include "library/core/CFormat.h"
+
+#include <cstring>
+
+namespace Vantu {
+
+namespace {
+
+struct GlobalPlaceholder {
+  CString name;
+  CString value;
+  GlobalPlaceholder* next;
+};
+
+// Owns the list and releases every entry when the process ends.
+class GlobalTable {
+ public:
+  ~GlobalTable() { Clear(); }
+  void Add(const char* name, const char* value) {
+    auto* entry = new GlobalPlaceholder{CString(name), CString(value), nullptr};
+    GlobalPlaceholder** tail = &head_;
+    while (*tail != nullptr) tail = &(*tail)->next;
+    *tail = entry;
+  }
+  void Clear() {
+    while (head_ != nullptr) {
+      GlobalPlaceholder* next = head_->next;
+      delete head_;
+      head_ = next;
+    }
+  }
+  const GlobalPlaceholder* First() const { return head_; }
+
+ private:
+  GlobalPlaceholder* head_ = nullptr;
+};
+
+GlobalTable& Globals() {
+  static GlobalTable table;
+  return table;
+}
+
+// Entries whose values refer to each other would expand forever; genuine
+// nesting in a table of this program's size stays far below this.
+constexpr int32_t kMaxGlobalReplacements = 1000;
+
+bool IsConversionLetter(char c) {
+  return c == 'X' || c == 'c' || c == 'd' || c == 'o' || c == 'u' || c == 'x';
+}
+
+}  // namespace
+
+void AddGlobalPlaceholder(const char* name, const char* value) { Globals().Add(name, value); }
+
+void ClearGlobalPlaceholders() { Globals().Clear(); }
+
+bool ParseSpec(const char* spec, char& conversion, char& pad, int32_t& width) {
+  pad = ' ';
+  if (*spec == '0') {
+    pad = '0';
+    ++spec;
+  }
+  width = 0;
+  // A spec holds at most 10 characters, but a caller may pass any text:
+  // stop growing the width before it can overflow.
+  for (; *spec >= '0' && *spec <= '9'; ++spec) {
+    if (width <= (INT32_MAX - 9) / 10) width = width * 10 + (*spec - '0');
+  }
+  if (*spec == '\0' || IsConversionLetter(*spec)) {
+    conversion = *spec;
+    return true;
+  }
+  return false;
+}
+
+bool PadValue(const char* spec, const char* value, CString& destination) {
+  char conversion = 0;
+  char pad = ' ';
+  int32_t width = 0;
+  if (*spec != '\0') ParseSpec(spec, conversion, pad, width);
+  const int32_t valueLength = static_cast<int32_t>(std::strlen(value));
+  if (width > valueLength) destination.AppendChar(pad, width - valueLength);
+  destination.Append(value);
+  return true;
+}
+
+int32_t ExpandGlobals(CString& text, const char* delimiters) {
+  if (delimiters == nullptr) delimiters = "<>";
+  int32_t total = 0;
+  for (;;) {
+    if (text.FindChar(delimiters[0], 0) < 0 && text.FindChar(delimiters[1], 0) < 0) break;
+    if (Globals().First() == nullptr) break;
+    const int32_t before = total;
+    for (const GlobalPlaceholder* entry = Globals().First(); entry != nullptr; entry = entry->next) {
+      CString placeholder;
+      placeholder.AppendChar(delimiters[0], 1);
+      placeholder.Append(entry->name.GetText());
+      placeholder.AppendChar(delimiters[1], 1);
+      for (int32_t pos = text.Find(placeholder.GetText(), 0); pos >= 0; pos = text.Find(placeholder.GetText(), pos)) {
+        if (total >= kMaxGlobalReplacements) return total;
+        text.Delete(pos, placeholder.GetLength());
+        text.Insert(entry->value.GetText(), pos);
+        ++total;
+      }
+    }
+    if (total == before) break;
+  }
+  return total;
+}
+
+CFormat::CFormat(const char* text, const char* delimiters_, uint32_t flags) : CString(text), delimiters{'<', '>', 0} {
+  if (delimiters_ != nullptr) {
+    delimiters[0] = delimiters_[0];
+    delimiters[1] = delimiters_[0] != '\0' ? delimiters_[1] : '\0';
+  }
+  if ((flags & kSkipGlobals) == 0) ExpandGlobals(*this, delimiters);
+}
+
+int32_t CFormat::FindPlaceholder(int32_t start, const char* name, char* spec) {
+  spec[0] = '\0';
+  if (start < 0) start = 0;
+  if (start > GetLength()) return -1;
+  const char open = delimiters[0];
+  const char close = delimiters[1];
+  const size_t k = std::strlen(name);
+  const char* text = GetText();
+
+  const char* found = nullptr;
+  const char* foundEnd = nullptr;
+  const char* p = std::strchr(text + start, open);
+  while (p != nullptr) {
+    if (std::strncmp(p + 1, name, k) != 0) {
+      p = std::strchr(p + 1, open);
+      continue;
+    }
+    const char* q = p + 1 + k;
+    if (*q == ':') {
+      const char* specStart = q + 1;
+      const char* specEnd = std::strchr(specStart, close);
+      if (specEnd == nullptr || specEnd - specStart > kMaxSpecLength) {
+        p = std::strchr(specStart, open);
+        continue;
+      }
+      std::memcpy(spec, specStart, static_cast<size_t>(specEnd - specStart));
+      spec[specEnd - specStart] = '\0';
+      q = specEnd;
+    } else {
+      spec[0] = '\0';
+    }
+    if (*q == close && close != '\0') {
+      found = p;
+      foundEnd = q;
+      break;
+    }
+    p = std::strchr(q, open);
+  }
+  if (found == nullptr) return -1;
+  const auto pos = static_cast<int32_t>(found - text);
+  Delete(pos, static_cast<int32_t>(foundEnd - found) + 1);
+  return pos;
+}
+
+bool CFormat::Substitute(const char* name, const char* value, CFormatter formatter) {
+  // Every genuine placeholder takes at least two bytes of the text, so more
+  // replacements than the text has bytes means a value that brings back its
+  // own placeholder; stop there instead of looping forever.
+  const int32_t limit = GetLength();
+  int32_t replacements = 0;
+  bool result = false;
+  char spec[kMaxSpecLength + 1];
+  for (int32_t pos = FindPlaceholder(0, name, spec); pos >= 0; pos = FindPlaceholder(pos, name, spec)) {
+    CString formatted;
+    if (formatter(spec, value, formatted)) {
+      Insert(formatted.GetText(), pos);
+      result = true;
+    }
+    if (++replacements >= limit) break;
+  }
+  return result;
+}
+
+}  // namespace Vantu

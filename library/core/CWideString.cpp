@@ -1,0 +1,95 @@
+#include "library/core/CWideString.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/Seam.h"
+
+namespace Vantu {
+
+static_assert(sizeof(wchar_t) == 2, "CWideString holds UTF-16 units");
+
+namespace {
+
+const wchar_t kSharedEmptyWide[1] = {0};
+
+wchar_t* SharedEmptyWide() { return const_cast<wchar_t*>(kSharedEmptyWide); }
+
+// Hands the borrowed buffer back however the conversion scope is left.
+class WideBufferGuard {
+ public:
+  WideBufferGuard(CWideString& str, int32_t minSize) : str_(str), buffer_(str.LockBuffer(minSize)) {}
+  ~WideBufferGuard() { str_.UnlockBuffer(); }
+  WideBufferGuard(const WideBufferGuard&) = delete;
+  WideBufferGuard& operator=(const WideBufferGuard&) = delete;
+  wchar_t* Get() const { return buffer_; }
+
+ private:
+  CWideString& str_;
+  wchar_t* buffer_;
+};
+
+}  // namespace
+
+CWideString::CWideString() : bufferLocked(false), capacity(0), length(0), buffer(SharedEmptyWide()) {}
+
+CWideString::CWideString(const char* text) : CWideString() { AssignMultiByte(text); }
+
+CWideString::~CWideString() {
+  if (buffer != kSharedEmptyWide) delete[] buffer;
+}
+
+bool CWideString::HoldsSharedEmpty() const { return buffer == kSharedEmptyWide; }
+
+void CWideString::Reserve(int32_t count) {
+  if (count <= capacity) return;
+  const int32_t newCapacity = (count + 99) / 100 * 100;
+  auto* block = new wchar_t[static_cast<size_t>(newCapacity)];
+  std::memcpy(block, buffer, (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
+  if (buffer != kSharedEmptyWide) delete[] buffer;
+  buffer = block;
+  capacity = newCapacity;
+}
+
+void CWideString::Empty() {
+  if (buffer != kSharedEmptyWide) buffer[0] = 0;
+  length = 0;
+}
+
+wchar_t* CWideString::LockBuffer(int32_t minSize) {
+  if (minSize > 0) {
+    Reserve(minSize);
+  } else if (buffer == kSharedEmptyWide) {
+    Reserve(1);
+  }
+  bufferLocked = true;
+  return buffer;
+}
+
+void CWideString::UnlockBuffer() {
+  bufferLocked = false;
+  if (buffer == kSharedEmptyWide) {
+    length = 0;
+    return;
+  }
+  int32_t n = 0;
+  while (n < capacity && buffer[n] != 0) ++n;
+  if (n == capacity) {
+    buffer[capacity - 1] = 0;
+    n = capacity - 1;
+  }
+  length = n;
+}
+
+void CWideString::AssignMultiByte(const char* text) {
+  Empty();
+  const int32_t n = static_cast<int32_t>(std::strlen(text));
+  if (n == 0) return;
+  WideBufferGuard guard(*this, n + 1);
+  // A byte never yields more than one UTF-16 unit in an ANSI code page, so
+  // n + 1 units hold the text and its terminator.
+  const int written = Platform::Win32().MultiByteToWideChar(CP_ACP, 0, text, -1, guard.Get(), n + 1);
+  if (written == 0) guard.Get()[0] = 0;  // failed: leave the string empty
+}
+
+}  // namespace Vantu

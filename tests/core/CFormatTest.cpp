@@ -1,0 +1,172 @@
+#include "library/core/CFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Vantu::CFormat;
+using Vantu::CString;
+
+namespace {
+
+std::string SubstituteOnce(const char* text, const char* name, const char* value, bool* replaced = nullptr) {
+  CFormat f(text);
+  const bool result = f.Substitute(name, value, Vantu::PadValue);
+  if (replaced != nullptr) *replaced = result;
+  return f.GetText();
+}
+
+TEST(CFormatTest, BuildsTheUnzipCommandLine) {
+  CFormat f("-o NovraApplet.jar -d <outdir> -x META-INF/*");
+  EXPECT_TRUE(f.Substitute("outdir", "C:\\WINDOWS\\Java\\trustlib", Vantu::PadValue));
+  EXPECT_STREQ("-o NovraApplet.jar -d C:\\WINDOWS\\Java\\trustlib -x META-INF/*", f.GetText());
+}
+
+TEST(CFormatTest, PlaceholderForms) {
+  const struct {
+    const char* text;
+    const char* expected;
+    bool replaced;
+  } rows[] = {
+      {"<v:8>", "     abc", true},
+      {"<v:08>", "00000abc", true},
+      {"<v:2>", "abc", true},
+      {"<v:8d>", "     abc", true},
+      {"<v:8q>", "     abc", true},  // ParseSpec refuses, the width still applies
+      {"<v>", "abc", true},
+      {"<v:>", "abc", true},
+      {"<vx>", "<vx>", false},
+      {"<w>", "<w>", false},
+      {"<V>", "<V>", false},
+      {"<v", "<v", false},
+      {"a<v>b<v>c", "aabcbabcc", true},
+      {"<v:12345678901>", "<v:12345678901>", false},     // spec of 11 characters
+      {"<v:5", "<v:5", false},
+      {"<<v>>", "<abc>", true},
+      {"<vx><v>", "<vx>abc", true},
+      {"<v:3x><v:0004>", "abc0abc", true},
+      {"", "", false},
+  };
+  for (const auto& row : rows) {
+    bool replaced = false;
+    EXPECT_EQ(row.expected, SubstituteOnce(row.text, "v", "abc", &replaced)) << row.text;
+    EXPECT_EQ(row.replaced, replaced) << row.text;
+  }
+}
+
+TEST(CFormatTest, SpecOfTenCharactersIsAccepted) {
+  bool replaced = false;
+  EXPECT_EQ("0000000abc", SubstituteOnce("<v:0000000010>", "v", "abc", &replaced));
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ("<v:00000000010>", SubstituteOnce("<v:00000000010>", "v", "abc", &replaced));
+  EXPECT_FALSE(replaced);
+}
+
+TEST(CFormatTest, OtherDelimiters) {
+  CFormat f("{v} and <v>", "{}");
+  EXPECT_TRUE(f.Substitute("v", "x", Vantu::PadValue));
+  EXPECT_STREQ("x and <v>", f.GetText());
+  EXPECT_STREQ("{}", f.GetDelimiters());
+}
+
+TEST(CFormatTest, FormatterThatDeclinesRemovesThePlaceholder) {
+  CFormat f("a<v>b");
+  EXPECT_FALSE(f.Substitute("v", "abc", [](const char*, const char*, CString&) { return false; }));
+  EXPECT_STREQ("ab", f.GetText());
+
+  // A formatter receives the spec and the value and an empty destination.
+  CFormat g("[<v:07x>]");
+  EXPECT_TRUE(g.Substitute("v", "val", [](const char* spec, const char* value, CString& out) {
+    EXPECT_EQ(0, out.GetLength());
+    out.Append(spec);
+    out.Append("=");
+    out.Append(value);
+    return true;
+  }));
+  EXPECT_STREQ("[07x=val]", g.GetText());
+}
+
+TEST(CFormatTest, ValueContainingItsOwnPlaceholderEnds) {
+  CFormat f("a<v>b");
+  EXPECT_TRUE(f.Substitute("v", "x<v>", Vantu::PadValue));
+  // The runaway stops; what was there before the placeholder and after it is kept.
+  const std::string text = f.GetText();
+  EXPECT_EQ('a', text.front());
+  EXPECT_EQ('b', text.back());
+  EXPECT_NE(std::string::npos, text.find("x"));
+
+  // A chain that forms placeholders from the text after it still completes.
+  CFormat g("<v>>");
+  EXPECT_TRUE(g.Substitute("v", "<v", Vantu::PadValue));
+  EXPECT_STREQ("<v", g.GetText());
+}
+
+TEST(CFormatTest, FindPlaceholderCutsItOut) {
+  CFormat f("x<name:04>y<name>z");
+  char spec[CFormat::kMaxSpecLength + 1];
+  EXPECT_EQ(1, f.FindPlaceholder(0, "name", spec));
+  EXPECT_STREQ("04", spec);
+  EXPECT_STREQ("xy<name>z", f.GetText());
+  EXPECT_EQ(2, f.FindPlaceholder(1, "name", spec));
+  EXPECT_STREQ("", spec);
+  EXPECT_STREQ("xyz", f.GetText());
+  EXPECT_EQ(-1, f.FindPlaceholder(0, "name", spec));
+  EXPECT_EQ(-1, f.FindPlaceholder(9, "name", spec)) << "start past the end";
+}
+
+TEST(CFormatTest, HugeWidthsDoNotOverflow) {
+  char conversion = '?';
+  char pad = '?';
+  int32_t width = -1;
+  EXPECT_TRUE(Vantu::ParseSpec("99999999999999999999", conversion, pad, width));
+  EXPECT_GT(width, 0);
+  EXPECT_FALSE(Vantu::ParseSpec("12q", conversion, pad, width));
+  EXPECT_EQ(12, width);
+  EXPECT_EQ(' ', pad);
+  EXPECT_TRUE(Vantu::ParseSpec("007X", conversion, pad, width));
+  EXPECT_EQ('X', conversion);
+  EXPECT_EQ('0', pad);
+  EXPECT_EQ(7, width);
+}
+
+class GlobalPlaceholders : public ::testing::Test {
+ protected:
+  ~GlobalPlaceholders() override { Vantu::ClearGlobalPlaceholders(); }
+};
+
+TEST_F(GlobalPlaceholders, EmptyTableLeavesTextAlone) {
+  CFormat expanded("<a> stays");
+  CFormat skipped("<a> stays", nullptr, CFormat::kSkipGlobals);
+  EXPECT_STREQ("<a> stays", expanded.GetText());
+  EXPECT_STREQ(expanded.GetText(), skipped.GetText());
+}
+
+TEST_F(GlobalPlaceholders, ExpandsEntriesAndNestedEntries) {
+  Vantu::AddGlobalPlaceholder("a", "<b>-<b>");
+  Vantu::AddGlobalPlaceholder("b", "B");
+  CFormat f("[<a>|<b>|<c>]");
+  EXPECT_STREQ("[B-B|B|<c>]", f.GetText());
+  CFormat skipped("[<a>]", nullptr, CFormat::kSkipGlobals);
+  EXPECT_STREQ("[<a>]", skipped.GetText());
+
+  // Other delimiters: only {a} is a placeholder; the value's <b> is plain text then.
+  CString text("{a}<a>");
+  EXPECT_EQ(1, Vantu::ExpandGlobals(text, "{}"));
+  EXPECT_STREQ("<b>-<b><a>", text.GetText());
+}
+
+TEST_F(GlobalPlaceholders, SelfReferenceEnds) {
+  Vantu::AddGlobalPlaceholder("loop", "x<loop>");
+  Vantu::AddGlobalPlaceholder("ping", "<pong>");
+  Vantu::AddGlobalPlaceholder("pong", "<ping>");
+  CString a("<loop>");
+  const int32_t n = Vantu::ExpandGlobals(a);
+  EXPECT_GT(n, 1);
+  EXPECT_LE(n, 1000);
+  EXPECT_EQ(std::string(static_cast<size_t>(n), 'x') + "<loop>", a.GetText());
+  CString b("<ping>");
+  EXPECT_LE(Vantu::ExpandGlobals(b), 1000);
+  EXPECT_EQ('<', b.GetText()[0]);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Test helpers over the platform seam (Windows build): make one Win32 call
+// fail with a chosen result and last error for the length of a scope, and
+// count how often it was called.
+//
+//   FailCall<&Win32Calls::MultiByteToWideChar> fail(0, ERROR_NO_UNICODE_TRANSLATION);
+//   ... code under test ...
+//   EXPECT_EQ(1, fail.Calls());
+#pragma once
+
+#include "platform/Seam.h"
+
+namespace Vantu::Testing {
+
+namespace detail {
+
+template <auto Slot, typename Fn>
+struct Failing;
+
+template <auto Slot, typename R, typename... Args>
+struct Failing<Slot, R(WINAPI*)(Args...)> {
+  static inline R result{};
+  static inline DWORD error = 0;
+  static inline int calls = 0;
+  static R WINAPI Call(Args...) {
+    ++calls;
+    ::SetLastError(error);
+    return result;
+  }
+};
+
+}  // namespace detail
+
+template <auto Slot>
+class FailCall {
+  using Fn = std::remove_reference_t<decltype(Platform::Win32().*Slot)>;
+  using Fake = detail::Failing<Slot, Fn>;
+
+ public:
+  template <typename R>
+  FailCall(R result, DWORD error) : override_(Platform::Win32().*Slot, &Fake::Call) {
+    Fake::result = result;
+    Fake::error = error;
+    Fake::calls = 0;
+  }
+  int Calls() const { return Fake::calls; }
+
+ private:
+  Platform::ScopedCall<Fn> override_;
+};
+
+}  // namespace Vantu::Testing
