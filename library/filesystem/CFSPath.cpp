@@ -1,0 +1,320 @@
+#include "library/filesystem/CFSPath.h"
+
+#include <cstring>
+
+namespace Vantu {
+
+CLocalFSPathDefinition gLocalPathDefinition;
+
+int32_t CLocalFSPathDefinition::GetRoot(const char* native, CString& root) const {
+  root.Empty();
+  const char sep = static_cast<char>(kSeparator);
+  if (const char* colon = std::strchr(native, ':')) {
+    // Drive: "C:\..." keeps its separator, "C:" and "C:dir" are their own root.
+    if (colon - native != 1) return -1;
+    const char* next = std::strchr(colon, sep);
+    if (next != nullptr) {
+      root.AssignSubstring(native, 0, static_cast<int32_t>(next - native) + 1);
+    } else {
+      root.Assign(native);
+    }
+  } else if (const char* twin = std::strstr(native, "\\\\")) {
+    // UNC: up to the separator that ends the share name, without it.
+    const char* serverEnd = std::strchr(twin + 2, sep);
+    if (serverEnd == nullptr) return -1;
+    const char* shareEnd = std::strchr(serverEnd + 1, sep);
+    if (shareEnd != nullptr) {
+      root.AssignSubstring(native, 0, static_cast<int32_t>(shareEnd - native));
+    } else {
+      root.Assign(native);
+    }
+  } else if (native[0] == sep) {
+    root.Assign("\\");
+  }
+  return root.GetLength() > 0 ? root.GetLength() : -1;
+}
+
+RStatus CLocalFSPathDefinition::ToNative(const CFSPath& path, CString& out) const {
+  if (!path.IsValid()) return Failure;
+  out.Assign(path.GetNative());
+  return Ok;
+}
+
+RStatus CLocalFSPathDefinition::FromNative(const char* native, CFSPath& path) const {
+  path.SetLocal(native);
+  return Ok;
+}
+
+int32_t CFSPath::LocatorEnd() const { return text.FindChar(']', 1); }
+
+int32_t CFSPath::RootLength(const char* native) const {
+  if (definition == nullptr) return -1;
+  CString root;
+  return definition->GetRoot(native, root);
+}
+
+void CFSPath::Reset(const CFSPathDefinition* def) {
+  definition = def;
+  text.Assign("[]");
+}
+
+void CFSPath::Assign(const CFSPath& other) {
+  if (&other == this) return;
+  text.Assign(other.text.GetText());
+  definition = other.definition;
+}
+
+void CFSPath::SetLocal(const char* native) {
+  // The text may be this path's own: keep a copy across the reset.
+  const CString copy(native);
+  Reset(&gLocalPathDefinition);
+  SetText(copy.GetText());
+}
+
+bool CFSPath::IsValid() const { return text.GetLength() > 0 && text.GetText()[0] == '[' && definition != nullptr; }
+
+const char* CFSPath::GetNative() const {
+  const int32_t end = text.FindChar(']', 0);
+  return end < 0 ? text.GetText() : text.GetText() + end + 1;
+}
+
+void CFSPath::SetText(const char* nativeText) {
+  if (!IsValid() || nativeText == nullptr || *nativeText == '\0') return;
+  const CString native(nativeText);  // may point into our own text
+  const char sep = static_cast<char>(definition->GetSeparator());
+
+  int32_t end = LocatorEnd();
+  if (end < 0) {
+    text.Assign("[]");
+    end = 1;
+  }
+  text.Delete(end + 1, -1);
+  text.Append(native.GetText());
+
+  CString root;
+  const int32_t rootLength = definition->GetRoot(native.GetText(), root);
+  if (rootLength > 0 && native.GetLength() <= rootLength) {
+    if (root.GetText()[rootLength - 1] != sep) text.AppendChar(sep, 1);
+    return;
+  }
+  const int32_t last = text.GetLength() - 1;
+  if (text.GetText()[last] == sep && text.FindChar(sep, 0) != last) text.Delete(last, 1);
+}
+
+void CFSPath::GetLocator(CString& locator) const {
+  locator.Empty();
+  const int32_t end = LocatorEnd();
+  if (end >= 0) locator.AssignSubstring(text.GetText(), 1, end - 1);
+}
+
+void CFSPath::SetLocator(const char* locator) {
+  const int32_t end = LocatorEnd();
+  if (end < 0 || locator == nullptr || std::strchr(locator, ']') != nullptr) return;
+  text.Delete(1, end - 1);
+  text.Insert(locator, 1);
+}
+
+RStatus CFSPath::Append(const char* component) {
+  if (!IsValid() || component == nullptr) return E_BadArgument;
+  const char sep = static_cast<char>(definition->GetSeparator());
+  if (RootLength(component) > 1 || std::strchr(component, sep) != nullptr) return E_BadArgument;
+  const CString copy(component);  // may point into our own text
+  if (text.GetText()[text.GetLength() - 1] != sep) text.AppendChar(sep, 1);
+  text.Append(copy.GetText());
+  return Ok;
+}
+
+RStatus CFSPath::GetPart(int32_t which, CFSPath& result) const {
+  if (!IsValid()) return E_BadArgument;
+  if (*GetNative() == '\0') {
+    result.definition = nullptr;
+    return E_BadArgument;
+  }
+  const char sep = static_cast<char>(definition->GetSeparator());
+  const char extSep = static_cast<char>(definition->GetExtensionSeparator());
+
+  CString work;
+  work.Reserve(definition->GetMaxNameLength());
+  work.Assign(GetNative());
+  CString root;
+  int32_t r = definition->GetRoot(work.GetText(), root);
+  const bool hasRoot = r >= 0;
+  if (!hasRoot) r = 0;
+
+  // Split what follows the root into directory and name.
+  CString directory;
+  CString name;
+  bool hasDirectory = false;
+  const char* afterRoot = work.GetText() + r;
+  if (const char* lastSep = std::strrchr(afterRoot, sep)) {
+    hasDirectory = true;
+    directory.AssignSubstring(afterRoot, 0, static_cast<int32_t>(lastSep - afterRoot));
+    name.Assign(lastSep + 1);
+  } else {
+    name.Assign(afterRoot);
+  }
+
+  CString base;
+  CString extension;
+  bool hasName = name.GetLength() > 0;
+  bool hasExtension = false;
+  if (hasName) {
+    const int32_t dot = name.FindChar(extSep, 0);
+    if (dot >= 0) {
+      hasExtension = true;
+      base.AssignSubstring(name.GetText(), 0, dot);
+      extension.Assign(name.GetText() + dot + 1);
+    } else {
+      base.Assign(name.GetText());
+    }
+  }
+
+  CString locator;
+  GetLocator(locator);  // before result is reset: result may be this path
+  const CFSPathDefinition* def = definition;
+  const char sepText[2] = {sep, '\0'};
+  const char* dir = hasDirectory ? directory.GetText() : nullptr;
+  const char* baseText = hasName ? base.GetText() : nullptr;
+  const char* extText = hasExtension ? extension.GetText() : nullptr;
+
+  result.Reset(def);
+  switch (which) {
+    case kVolume:
+      if (!hasRoot) break;
+      result.SetLocator(locator.GetText());
+      result.SetFromParts(root.GetText(), nullptr, nullptr, nullptr);
+      break;
+    case kDirectory:
+      if (!hasRoot) break;
+      result.SetFromParts(nullptr, dir != nullptr ? dir : sepText, nullptr, nullptr);
+      break;
+    case kPathNoVolume: {
+      if (!hasRoot) break;
+      // The volume becomes one separator. A share root ends before its
+      // separator, so the rest already begins with one: composing from the
+      // parts would double it ("\\dir\f" for \\srv\share\dir\f).
+      CString rest(work.GetText() + r);
+      if (rest.GetText()[0] != sep) rest.Insert(sepText, 0);
+      result.SetLocator(locator.GetText());
+      result.SetText(rest.GetText());
+      break;
+    }
+    case kParent:
+      result.SetLocator(locator.GetText());
+      result.SetFromParts(root.GetText(), dir, nullptr, nullptr);
+      break;
+    case kFileName:
+      result.SetFromParts(nullptr, nullptr, baseText, extText);
+      break;
+    case kBaseName:
+      result.SetFromParts(nullptr, nullptr, baseText, nullptr);
+      break;
+    case kExtension:
+      result.SetFromParts(nullptr, nullptr, nullptr, extText);
+      break;
+    default:
+      break;
+  }
+  return Ok;
+}
+
+RStatus CFSPath::GetPartText(int32_t which, CString& out) const {
+  if (which != kFileName && which != kBaseName && which != kExtension) return E_BadArgument;
+  CFSPath part;
+  const RStatus status = GetPart(which, part);
+  if (status.IsFailure()) return status;
+  out.Assign(part.GetNative());
+  return Ok;
+}
+
+void CFSPath::SetFromParts(const char* volume, const char* directory, const char* baseName, const char* extension) {
+  if (!IsValid()) return;
+  const char sep = static_cast<char>(definition->GetSeparator());
+  CString composed;
+  if (volume != nullptr) composed.Append(volume);
+  if (directory != nullptr) {
+    if (directory[0] != sep && volume == nullptr) composed.AppendChar(sep, 1);
+    composed.Append(directory);
+  }
+  if (baseName != nullptr) {
+    if (directory != nullptr) composed.AppendChar(sep, 1);
+    composed.Append(baseName);
+    if (extension != nullptr) {
+      composed.AppendChar(static_cast<char>(definition->GetExtensionSeparator()), 1);
+      composed.Append(extension);
+    }
+  } else if (extension != nullptr) {
+    composed.Append(extension);
+  }
+  SetText(composed.GetText());
+}
+
+bool CFSPath::HasRoot() const { return RootLength(GetNative()) != -1; }
+
+bool CFSPath::IsRoot() const {
+  const char* native = GetNative();
+  const int32_t r = RootLength(native);
+  if (r < 1) return false;
+  const auto rest = static_cast<int32_t>(std::strlen(native)) - r;
+  if (rest <= 0) return true;
+  // A share root is stored with a trailing separator that its root text
+  // lacks ("\\srv\share\"); it is a root all the same, so that walks up the
+  // parents end there.
+  return rest == 1 && native[r] == static_cast<char>(definition->GetSeparator());
+}
+
+bool CFSPath::IsEqual(const CFSPath& other) const {
+  return definition == other.definition && std::strcmp(text.GetText(), other.text.GetText()) == 0;
+}
+
+bool CFSPath::AbbreviateStep(CString& out) const {
+  const int32_t r = RootLength(GetNative());
+  if (r <= 0 || out.GetLength() < r) return false;
+  const char sep = static_cast<char>(definition->GetSeparator());
+  const char marker[5] = {'.', '.', '.', sep, '\0'};
+  const CString before(out);
+  if (std::strncmp(out.GetText() + r, marker, 4) == 0) out.Delete(r, 4);
+  const int32_t next = out.FindChar(sep, r);
+  if (next < 0) {
+    // Nothing left to fold: put back a marker this step removed, so the text
+    // does not pretend the file sits right below the root.
+    out.Assign(before.GetText());
+    return false;
+  }
+  out.Delete(r, next - r);
+  out.Insert("...", r);
+  return true;
+}
+
+RStatus CFSPath::GetDisplayText(CString& out, int32_t maxLength, const CFSPath* relativeTo) const {
+  out.Assign(GetNative());
+  CString fileName;
+  if (GetPartText(kFileName, fileName).IsFailure()) return Failure;
+
+  if (relativeTo != nullptr) {
+    CFSPath ownParent;
+    CFSPath otherParent;
+    GetPart(kParent, ownParent);
+    relativeTo->GetPart(kParent, otherParent);
+    if (ownParent.IsEqual(otherParent)) out.Assign(fileName.GetText());
+  }
+
+  if (maxLength > 0 && out.GetLength() > maxLength) {
+    while (out.GetLength() > maxLength && AbbreviateStep(out)) {
+    }
+    if (out.GetLength() > maxLength) out.Assign(fileName.GetText());
+    if (out.GetLength() > maxLength) {
+      if (maxLength >= 4) {
+        out.Delete(maxLength - 4, -1);
+        out.Append(" ...");
+      } else {
+        // Too short for text and marker: show that something was cut.
+        out.Assign("...");
+        out.Delete(maxLength, -1);
+      }
+    }
+  }
+  return Ok;
+}
+
+}  // namespace Vantu
