@@ -47,16 +47,59 @@ class ScopedCall {
 
 namespace Vantu::Platform {
 
-// Win32 services. Each entry has exactly the type of the Win32 function it
-// stands for, calling convention included.
+// Windows services: the Win32 API and the Windows C run-time's buffered
+// files. Each Win32 entry has exactly the type of the function it stands
+// for, calling convention included.
 struct Win32Calls {
   // Errors.
   decltype(&::GetLastError) GetLastError;
   // Text conversion.
   decltype(&::MultiByteToWideChar) MultiByteToWideChar;
-  // Time conversion.
+  // Time.
   decltype(&::FileTimeToLocalFileTime) FileTimeToLocalFileTime;
   decltype(&::FileTimeToSystemTime) FileTimeToSystemTime;
+  decltype(&::GetTickCount) GetTickCount;
+  // Files and directories.
+  decltype(&::CreateFileA) CreateFileA;
+  decltype(&::CloseHandle) CloseHandle;
+  decltype(&::WriteFile) WriteFile;
+  decltype(&::CopyFileA) CopyFileA;
+  decltype(&::MoveFileA) MoveFileA;
+  decltype(&::DeleteFileA) DeleteFileA;
+  decltype(&::CreateDirectoryA) CreateDirectoryA;
+  decltype(&::RemoveDirectoryA) RemoveDirectoryA;
+  decltype(&::GetFileAttributesA) GetFileAttributesA;
+  decltype(&::SetFileAttributesA) SetFileAttributesA;
+  decltype(&::FindFirstFileA) FindFirstFileA;
+  decltype(&::FindNextFileA) FindNextFileA;
+  decltype(&::FindClose) FindClose;
+  decltype(&::GetFileSize) GetFileSize;
+  decltype(&::GetFileTime) GetFileTime;
+  decltype(&::GetFullPathNameA) GetFullPathNameA;
+  // System directories and module names.
+  decltype(&::GetTempPathA) GetTempPathA;
+  decltype(&::GetWindowsDirectoryA) GetWindowsDirectoryA;
+  decltype(&::GetModuleFileNameA) GetModuleFileNameA;
+  decltype(&::GetCurrentDirectoryA) GetCurrentDirectoryA;
+  // Registry.
+  decltype(&::RegOpenKeyExA) RegOpenKeyExA;
+  decltype(&::RegCreateKeyExA) RegCreateKeyExA;
+  decltype(&::RegQueryValueExA) RegQueryValueExA;
+  decltype(&::RegSetValueExA) RegSetValueExA;
+  decltype(&::RegQueryInfoKeyA) RegQueryInfoKeyA;
+  decltype(&::RegEnumKeyExA) RegEnumKeyExA;
+  decltype(&::RegDeleteKeyA) RegDeleteKeyA;
+  decltype(&::RegCloseKey) RegCloseKey;
+  // C run-time buffered files, opened with a share mode.
+  std::FILE* (*fsopen)(const char* name, const char* mode, int shareFlag);
+  size_t (*fread)(void* buffer, size_t size, size_t count, std::FILE* file);
+  size_t (*fwrite)(const void* buffer, size_t size, size_t count, std::FILE* file);
+  int (*fseek)(std::FILE* file, long offset, int origin);
+  long (*ftell)(std::FILE* file);
+  int (*fflush)(std::FILE* file);
+  int (*fclose)(std::FILE* file);
+  int (*chsize)(int descriptor, long size);
+  long (*filelength)(int descriptor);
 };
 
 Win32Calls& Win32();

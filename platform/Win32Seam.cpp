@@ -1,3 +1,6 @@
+#include <io.h>
+#include <share.h>
+
 #include "platform/Seam.h"
 
 namespace Vantu::Platform {
@@ -8,6 +11,48 @@ Win32Calls& Win32() {
       .MultiByteToWideChar = &::MultiByteToWideChar,
       .FileTimeToLocalFileTime = &::FileTimeToLocalFileTime,
       .FileTimeToSystemTime = &::FileTimeToSystemTime,
+      .GetTickCount = &::GetTickCount,
+      .CreateFileA = &::CreateFileA,
+      .CloseHandle = &::CloseHandle,
+      .WriteFile = &::WriteFile,
+      .CopyFileA = &::CopyFileA,
+      .MoveFileA = &::MoveFileA,
+      .DeleteFileA = &::DeleteFileA,
+      .CreateDirectoryA = &::CreateDirectoryA,
+      .RemoveDirectoryA = &::RemoveDirectoryA,
+      .GetFileAttributesA = &::GetFileAttributesA,
+      .SetFileAttributesA = &::SetFileAttributesA,
+      .FindFirstFileA = &::FindFirstFileA,
+      .FindNextFileA = &::FindNextFileA,
+      .FindClose = &::FindClose,
+      .GetFileSize = &::GetFileSize,
+      .GetFileTime = &::GetFileTime,
+      .GetFullPathNameA = &::GetFullPathNameA,
+      .GetTempPathA = &::GetTempPathA,
+      .GetWindowsDirectoryA = &::GetWindowsDirectoryA,
+      .GetModuleFileNameA = &::GetModuleFileNameA,
+      .GetCurrentDirectoryA = &::GetCurrentDirectoryA,
+      .RegOpenKeyExA = &::RegOpenKeyExA,
+      .RegCreateKeyExA = &::RegCreateKeyExA,
+      .RegQueryValueExA = &::RegQueryValueExA,
+      .RegSetValueExA = &::RegSetValueExA,
+      .RegQueryInfoKeyA = &::RegQueryInfoKeyA,
+      .RegEnumKeyExA = &::RegEnumKeyExA,
+      .RegDeleteKeyA = &::RegDeleteKeyA,
+      .RegCloseKey = &::RegCloseKey,
+      .fsopen = [](const char* name, const char* mode, int shareFlag) { return ::_fsopen(name, mode, shareFlag); },
+      .fread = [](void* buffer, size_t size, size_t count, std::FILE* file) {
+        return std::fread(buffer, size, count, file);
+      },
+      .fwrite = [](const void* buffer, size_t size, size_t count, std::FILE* file) {
+        return std::fwrite(buffer, size, count, file);
+      },
+      .fseek = [](std::FILE* file, long offset, int origin) { return std::fseek(file, offset, origin); },
+      .ftell = [](std::FILE* file) { return std::ftell(file); },
+      .fflush = [](std::FILE* file) { return std::fflush(file); },
+      .fclose = [](std::FILE* file) { return std::fclose(file); },
+      .chsize = [](int descriptor, long size) { return ::_chsize(descriptor, size); },
+      .filelength = [](int descriptor) { return ::_filelength(descriptor); },
   };
   return calls;
 }

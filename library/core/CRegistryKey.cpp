@@ -1,0 +1,191 @@
+#include "library/core/CRegistryKey.h"
+
+#include <cstring>
+
+#include "platform/Seam.h"
+
+namespace Vantu {
+
+namespace {
+
+struct RootKey {
+  HKEY handle;
+  const char* name;
+};
+
+const RootKey kRoots[] = {
+    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"}, {HKEY_DYN_DATA, "HKEY_DYN_DATA"},
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},   {HKEY_USERS, "HKEY_USERS"},
+    {HKEY_PERFORMANCE_DATA, "HKEY_PERFORMANCE_DATA"},
+};
+
+constexpr REGSAM kReadAccess = KEY_READ;                                          // 0x20019
+constexpr REGSAM kWriteAccess = KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY;  // 0x2001F
+
+// A value may grow between two reads; give up after a few rounds of chasing it.
+constexpr int kQueryAttempts = 4;
+
+}  // namespace
+
+CRegistryKey::CRegistryKey()
+    : handle(nullptr),
+      infoLoaded(false),
+      ownsHandle(true),
+      mode(ReadOnly),
+      maxValueDataLength(0),
+      maxNameLength(0),
+      valueCount(0),
+      subkeyCount(0) {}
+
+CRegistryKey::CRegistryKey(const char* path, int32_t openMode) : CRegistryKey() { Open(path, openMode); }
+
+CRegistryKey::~CRegistryKey() { Close(); }
+
+bool CRegistryKey::IsPredefinedRoot(Handle h) {
+  for (const RootKey& root : kRoots) {
+    if (root.handle == h) return true;
+  }
+  return false;
+}
+
+bool CRegistryKey::Open(const char* path, int32_t openMode) {
+  const char* slash = std::strchr(path, '\\');
+  const size_t nameLength = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+  HKEY rootHandle = nullptr;
+  for (const RootKey& root : kRoots) {
+    if (std::strlen(root.name) == nameLength && std::strncmp(root.name, path, nameLength) == 0) {
+      rootHandle = root.handle;
+      break;
+    }
+  }
+  if (rootHandle == nullptr) return false;
+
+  if (slash == nullptr) {
+    Close();
+    infoLoaded = false;
+    handle = rootHandle;
+    mode = openMode;
+    return true;
+  }
+  CRegistryKey root;
+  root.handle = rootHandle;
+  return root.OpenSubkey(slash + 1, *this, openMode);  // root's destructor leaves the root alone
+}
+
+bool CRegistryKey::OpenSubkey(const char* relative, CRegistryKey& destination, int32_t openMode) const {
+  auto& os = Platform::Win32();
+  HKEY opened = nullptr;
+  LONG result = ERROR_INVALID_PARAMETER;
+  switch (openMode) {
+    case ReadOnly:
+      result = os.RegOpenKeyExA(handle, relative, 0, kReadAccess, &opened);
+      break;
+    case CreateWritable: {
+      char noClass[] = "";
+      result = os.RegCreateKeyExA(handle, relative, 0, noClass, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr,
+                                  &opened, nullptr);
+      break;
+    }
+    case OpenWritable:
+      result = os.RegOpenKeyExA(handle, relative, 0, kWriteAccess, &opened);
+      break;
+    default:
+      return false;
+  }
+  if (result != ERROR_SUCCESS) return false;
+  destination.Close();
+  destination.infoLoaded = false;
+  destination.handle = opened;
+  destination.mode = openMode;
+  return true;
+}
+
+void CRegistryKey::Close() {
+  if (handle == nullptr || IsPredefinedRoot(handle)) return;
+  if (ownsHandle) Platform::Win32().RegCloseKey(handle);
+  handle = nullptr;
+}
+
+bool CRegistryKey::LoadInfo() {
+  if (infoLoaded) return true;
+  if (handle == nullptr) return false;
+  DWORD subkeys = 0;
+  DWORD longestSubkey = 0;
+  DWORD values = 0;
+  DWORD longestValueName = 0;
+  DWORD longestData = 0;
+  const LONG result = Platform::Win32().RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, &subkeys, &longestSubkey,
+                                                         nullptr, &values, &longestValueName, &longestData, nullptr,
+                                                         nullptr);
+  if (result != ERROR_SUCCESS) return false;
+  subkeyCount = subkeys;
+  valueCount = values;
+  maxValueDataLength = longestData;
+  maxNameLength = longestSubkey > longestValueName ? longestSubkey : longestValueName;
+  infoLoaded = true;
+  return true;
+}
+
+bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
+  if (!LoadInfo()) return false;
+  DWORD wanted = maxValueDataLength;
+  for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
+    // One byte beyond the data for a terminator the value may lack.
+    CStringBufferGuard guard(destination, static_cast<int32_t>(wanted) + 1);
+    auto* buffer = reinterpret_cast<BYTE*>(guard.Get());
+    DWORD size = static_cast<DWORD>(destination.GetCapacity() - 1);
+    DWORD type = REG_NONE;
+    const LONG result = Platform::Win32().RegQueryValueExA(handle, valueName, nullptr, &type, buffer, &size);
+    if (result == ERROR_MORE_DATA) {
+      // The value grew after the figures were loaded: size holds what it needs now.
+      buffer[0] = 0;
+      infoLoaded = false;
+      wanted = size;
+      continue;
+    }
+    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+      buffer[0] = 0;
+      return false;
+    }
+    buffer[size] = 0;
+    return true;
+  }
+  return false;
+}
+
+bool CRegistryKey::SetString(const char* valueName, const char* text) {
+  const auto size = static_cast<DWORD>(std::strlen(text) + 1);
+  return Platform::Win32().RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
+         ERROR_SUCCESS;
+}
+
+bool CRegistryKey::DeleteTree(const char* subkey) {
+  CRegistryKey child;
+  if (!OpenSubkey(subkey, child, mode)) return false;
+  CString name;
+  for (;;) {
+    // A fresh iterator each round: the first remaining subkey is the next victim.
+    CRegistryKeyIterator children(child);
+    if (!children.Next(name)) break;
+    if (!child.DeleteTree(name.GetText())) return false;  // child closes itself
+    child.infoLoaded = false;
+  }
+  const bool deleted = Platform::Win32().RegDeleteKeyA(handle, subkey) == ERROR_SUCCESS;
+  child.Close();
+  return deleted;
+}
+
+CRegistryKeyIterator::CRegistryKeyIterator(CRegistryKey& k) : key(&k), index(0), reserved(0) { key->LoadInfo(); }
+
+bool CRegistryKeyIterator::Next(CString& name) {
+  if (!key->infoLoaded || index >= key->subkeyCount) return false;
+  DWORD size = key->maxNameLength + 1;
+  CStringBufferGuard guard(name, static_cast<int32_t>(size));
+  guard.Get()[0] = '\0';
+  const DWORD current = index++;
+  return Platform::Win32().RegEnumKeyExA(key->handle, current, guard.Get(), &size, nullptr, nullptr, nullptr,
+                                         nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace Vantu

@@ -1,0 +1,105 @@
+// Registry access by textual key paths (Windows build only).
+//
+// A key is named by its full path, such as
+//   "HKEY_LOCAL_MACHINE\SOFTWARE\JavaSoft\Java Plug-in"
+// The first element names a predefined root (case-sensitive, in full); the
+// rest goes to Win32 unchanged, a trailing backslash included.
+// Only string values are read and written. Every operation reports success
+// as a boolean; the Win32 error is not kept.
+#pragma once
+
+#include <cstdint>
+
+#include "library/core/CString.h"
+
+struct HKEY__;
+
+namespace Vantu {
+
+class CRegistryKey {
+ public:
+  using Handle = HKEY__*;
+
+  enum OpenMode : int32_t {
+    ReadOnly = 0,        // open an existing key for reading (KEY_READ)
+    CreateWritable = 1,  // create the key and any missing parents; read and write
+    OpenWritable = 2,    // open an existing key for reading and writing
+  };
+
+  CRegistryKey();
+  // Default construction, then Open; a key that failed to open stays closed
+  // and enumerates nothing.
+  CRegistryKey(const char* path, int32_t mode);
+  ~CRegistryKey();
+  CRegistryKey(const CRegistryKey&) = delete;
+  CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+  // Opens (or in CreateWritable mode creates) the key named by path. A bare
+  // root name ("HKEY_CURRENT_USER") selects the predefined handle without a
+  // Win32 call. False, with the object unchanged, for an unknown root or a
+  // failed Win32 call; on success a handle held before is released.
+  bool Open(const char* path, int32_t mode);
+  // Opens the subkey at relative path below this key into destination.
+  // A mode other than the three fails without a Win32 call. On failure the
+  // destination is unchanged; on success its previous handle is released and
+  // its cached figures are dropped.
+  bool OpenSubkey(const char* relative, CRegistryKey& destination, int32_t mode) const;
+  // Releases the handle; predefined roots are never closed and stay held.
+  void Close();
+  static bool IsPredefinedRoot(Handle handle);
+
+  // Loads the key's figures (value and subkey counts, longest names and
+  // data) once; false with everything unchanged when the query fails.
+  bool LoadInfo();
+  // Reads a REG_SZ or REG_EXPAND_SZ value (the latter unexpanded); null or ""
+  // names the default value. Always terminated, also when stored without a
+  // terminator, and read whole even when it grew after LoadInfo. False for a
+  // missing value or another type, leaving destination empty; false with
+  // destination untouched when the key's figures cannot be loaded.
+  bool QueryString(const char* valueName, CString& destination);
+  // Writes a REG_SZ value with its terminator.
+  bool SetString(const char* valueName, const char* text);
+  // Deletes the subkey and everything below it, deepest first, opening each
+  // level in this key's mode. Stops at the first failure; what was deleted
+  // stays deleted.
+  bool DeleteTree(const char* subkey);
+
+  Handle GetHandle() const { return handle; }
+  int32_t GetMode() const { return mode; }
+  bool IsInfoLoaded() const { return infoLoaded; }
+  void ForgetInfo() { infoLoaded = false; }
+  uint32_t GetSubkeyCount() const { return subkeyCount; }
+  uint32_t GetValueCount() const { return valueCount; }
+  uint32_t GetMaxNameLength() const { return maxNameLength; }
+  uint32_t GetMaxValueDataLength() const { return maxValueDataLength; }
+
+ private:
+  friend class CRegistryKeyIterator;
+
+  Handle handle;
+  bool infoLoaded;
+  bool ownsHandle;
+  int32_t mode;
+  uint32_t maxValueDataLength;
+  uint32_t maxNameLength;
+  uint32_t valueCount;
+  uint32_t subkeyCount;
+};
+
+// Lists the subkey names of an open key, in the order Win32 gives them:
+//   CRegistryKeyIterator it(key); CString name; while (it.Next(name)) ...
+class CRegistryKeyIterator {
+ public:
+  // Loads the key's figures.
+  explicit CRegistryKeyIterator(CRegistryKey& key);
+  // The next name, or false at the end (or when the key's figures are not
+  // loaded). A failed fetch still moves on to the next index.
+  bool Next(CString& name);
+
+ private:
+  CRegistryKey* key;
+  uint32_t index;
+  uint32_t reserved;
+};
+
+}  // namespace Vantu

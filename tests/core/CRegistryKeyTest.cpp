@@ -1,0 +1,223 @@
+#include "library/core/CRegistryKey.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/support/Scratch.h"
+#include "tests/support/Win32Fakes.h"
+
+using Vantu::CRegistryKey;
+using Vantu::CRegistryKeyIterator;
+using Vantu::CString;
+using Vantu::Platform::ScopedCall;
+using Vantu::Platform::Win32;
+using Vantu::Platform::Win32Calls;
+using Vantu::Testing::FailCall;
+using Vantu::Testing::ScratchKey;
+
+namespace {
+
+// Records the subkey text of every RegOpenKeyExA and passes the call on.
+std::string gLastOpened;
+int gOpens = 0;
+LONG WINAPI RecordingOpen(HKEY key, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result) {
+  ++gOpens;
+  gLastOpened = subkey != nullptr ? subkey : "(null)";
+  return ::RegOpenKeyExA(key, subkey, options, access, result);
+}
+
+class CRegistryKeyTest : public ::testing::Test {
+ protected:
+  ScratchKey scratch;
+};
+
+TEST_F(CRegistryKeyTest, BareRootNeedsNoWin32Call) {
+  FailCall<&Win32Calls::RegOpenKeyExA> open(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::RegCreateKeyExA> create(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::RegCloseKey> close(ERROR_SUCCESS, 0);
+  CRegistryKey key;
+  EXPECT_TRUE(key.Open("HKEY_LOCAL_MACHINE", CRegistryKey::ReadOnly));
+  EXPECT_EQ(HKEY_LOCAL_MACHINE, key.GetHandle());
+  key.Close();
+  EXPECT_EQ(HKEY_LOCAL_MACHINE, key.GetHandle()) << "a predefined root is never closed";
+  EXPECT_EQ(0, open.Calls() + create.Calls() + close.Calls());
+  EXPECT_TRUE(CRegistryKey::IsPredefinedRoot(HKEY_DYN_DATA));
+  EXPECT_FALSE(CRegistryKey::IsPredefinedRoot(nullptr));
+}
+
+TEST_F(CRegistryKeyTest, UnknownRootsFailWithoutWin32Call) {
+  FailCall<&Win32Calls::RegOpenKeyExA> open(ERROR_SUCCESS, 0);
+  const char* paths[] = {"HKEY_NOWHERE\\Software", "hkey_local_machine\\Software", "HKEY_LOCAL\\Software",
+                         "HKEY_LOCAL_MACHINEX", "", "\\Software"};
+  for (const char* path : paths) {
+    CRegistryKey key;
+    EXPECT_FALSE(key.Open(path, CRegistryKey::ReadOnly)) << path;
+    EXPECT_EQ(nullptr, key.GetHandle()) << path;
+  }
+  EXPECT_EQ(0, open.Calls());
+}
+
+TEST_F(CRegistryKeyTest, RestOfThePathGoesToWin32Unchanged) {
+  ScopedCall record(Win32().RegOpenKeyExA, &RecordingOpen);
+  CRegistryKey key;
+  EXPECT_TRUE(key.Open("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\",
+                       CRegistryKey::ReadOnly));
+  EXPECT_EQ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", gLastOpened);
+}
+
+TEST_F(CRegistryKeyTest, CreateWritableMakesMissingLevels) {
+  CRegistryKey key;
+  const std::string path = scratch.Path() + "\\one\\two";
+  EXPECT_FALSE(key.Open(path.c_str(), CRegistryKey::ReadOnly));
+  EXPECT_FALSE(key.Open(path.c_str(), CRegistryKey::OpenWritable));
+  EXPECT_FALSE(scratch.Exists("one"));
+  EXPECT_TRUE(key.Open(path.c_str(), CRegistryKey::CreateWritable));
+  EXPECT_EQ(CRegistryKey::CreateWritable, key.GetMode());
+  EXPECT_TRUE(scratch.Exists("one\\two"));
+
+  CRegistryKey child;
+  EXPECT_FALSE(key.OpenSubkey("x", child, 3));
+  EXPECT_EQ(nullptr, child.GetHandle());
+}
+
+TEST_F(CRegistryKeyTest, DeniedOpenLeavesTheKeyAsItWas) {
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(scratch.Path().c_str(), CRegistryKey::ReadOnly));
+  const CRegistryKey::Handle before = key.GetHandle();
+  FailCall<&Win32Calls::RegOpenKeyExA> denied(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::RegCreateKeyExA> deniedCreate(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(key.Open(scratch.Path().c_str(), CRegistryKey::OpenWritable));
+  EXPECT_FALSE(key.Open((scratch.Path() + "\\new").c_str(), CRegistryKey::CreateWritable));
+  EXPECT_EQ(before, key.GetHandle());
+  EXPECT_EQ(CRegistryKey::ReadOnly, key.GetMode());
+  EXPECT_FALSE(scratch.Exists("new"));
+}
+
+TEST_F(CRegistryKeyTest, StringValues) {
+  const char expand[] = "%SystemRoot%\\x";
+  const DWORD number = 7;
+  scratch.SetRaw("", "expand", REG_EXPAND_SZ, expand, sizeof expand);
+  scratch.SetRaw("", "number", REG_DWORD, &number, sizeof number);
+  scratch.SetRaw("", "unterminated", REG_SZ, "abc", 3);
+  scratch.SetRaw("", "", REG_SZ, "default", 8);
+
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  ASSERT_NE(nullptr, key.GetHandle());
+  EXPECT_TRUE(key.SetString("plain", "abc"));
+  DWORD type = 0;
+  std::string bytes;
+  ASSERT_TRUE(scratch.ReadRaw("", "plain", type, bytes));
+  EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
+  EXPECT_EQ(std::string("abc\0", 4), bytes) << "the terminator is stored";
+
+  CString value;
+  EXPECT_TRUE(key.QueryString("plain", value));
+  EXPECT_STREQ("abc", value.GetText());
+  EXPECT_TRUE(key.QueryString("expand", value));
+  EXPECT_STREQ("%SystemRoot%\\x", value.GetText()) << "REG_EXPAND_SZ comes back unexpanded";
+  EXPECT_TRUE(key.QueryString(nullptr, value));
+  EXPECT_STREQ("default", value.GetText());
+  EXPECT_TRUE(key.QueryString("", value));
+  EXPECT_STREQ("default", value.GetText());
+
+  // A value stored without its terminator comes back terminated, even over
+  // a longer text left in the buffer.
+  CString reused("XXXXXXXXXXXXXXXX");
+  EXPECT_TRUE(key.QueryString("unterminated", reused));
+  EXPECT_STREQ("abc", reused.GetText());
+  EXPECT_EQ(3, reused.GetLength());
+
+  CString number_("sentinel");
+  EXPECT_FALSE(key.QueryString("number", number_));
+  EXPECT_STREQ("", number_.GetText());
+  CString missing("sentinel");
+  EXPECT_FALSE(key.QueryString("missing", missing));
+  EXPECT_STREQ("", missing.GetText());
+}
+
+TEST_F(CRegistryKeyTest, ValueThatGrewAfterTheFiguresWereLoadedIsReadWhole) {
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  ASSERT_TRUE(key.SetString("v", "short"));
+  ASSERT_TRUE(key.LoadInfo());
+  ASSERT_LT(key.GetMaxValueDataLength(), 100u) << "the cached size must be too small for the longer value";
+  const std::string longer(500, 'L');
+  ASSERT_TRUE(key.SetString("v", longer.c_str()));
+  CString value;
+  EXPECT_TRUE(key.QueryString("v", value));
+  EXPECT_EQ(longer, value.GetText());
+}
+
+TEST_F(CRegistryKeyTest, KeyWithoutValuesOrFiguresFails) {
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::ReadOnly);
+  CString value("sentinel");
+  EXPECT_FALSE(key.QueryString("anything", value));
+  EXPECT_STREQ("", value.GetText());
+
+  CRegistryKey other(scratch.Path().c_str(), CRegistryKey::ReadOnly);
+  FailCall<&Win32Calls::RegQueryInfoKeyA> denied(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  CString untouched("sentinel");
+  EXPECT_FALSE(other.QueryString("anything", untouched));
+  EXPECT_STREQ("sentinel", untouched.GetText()) << "figures that cannot load leave the destination alone";
+  EXPECT_FALSE(other.IsInfoLoaded());
+
+  CRegistryKey closed;
+  EXPECT_FALSE(closed.LoadInfo());
+  EXPECT_FALSE(closed.QueryString("x", untouched));
+  EXPECT_FALSE(closed.SetString("x", "y"));
+}
+
+TEST_F(CRegistryKeyTest, IteratorListsSubkeysOnce) {
+  scratch.SetRaw("1.3", "v", REG_SZ, "a", 2);
+  scratch.SetRaw("1.4", "v", REG_SZ, "b", 2);
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::ReadOnly);
+  CRegistryKeyIterator it(key);
+  std::multiset<std::string> names;
+  CString name;
+  while (it.Next(name)) names.insert(name.GetText());
+  EXPECT_EQ((std::multiset<std::string>{"1.3", "1.4"}), names);
+  EXPECT_FALSE(it.Next(name));
+
+  CRegistryKey failed((scratch.Path() + "\\missing").c_str(), CRegistryKey::ReadOnly);
+  CRegistryKeyIterator none(failed);
+  EXPECT_FALSE(none.Next(name));
+}
+
+TEST_F(CRegistryKeyTest, DeleteTreeRemovesEveryLevel) {
+  const char one[] = "1";
+  scratch.SetRaw("tree\\a\\a1", "v", REG_SZ, one, 2);
+  scratch.SetRaw("tree\\a\\a2", "v", REG_SZ, one, 2);
+  scratch.SetRaw("tree\\b", "v", REG_SZ, one, 2);
+  scratch.SetRaw("keep", "v", REG_SZ, one, 2);
+  CRegistryKey parent(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  EXPECT_TRUE(parent.DeleteTree("tree"));
+  EXPECT_FALSE(scratch.Exists("tree"));
+  EXPECT_TRUE(scratch.Exists("keep"));
+}
+
+TEST_F(CRegistryKeyTest, DeleteTreeOfAMissingSubkeyDependsOnTheMode) {
+  for (int32_t mode : {CRegistryKey::ReadOnly, CRegistryKey::OpenWritable}) {
+    CRegistryKey parent(scratch.Path().c_str(), mode);
+    EXPECT_FALSE(parent.DeleteTree("missing")) << mode;
+  }
+  CRegistryKey writable(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  EXPECT_TRUE(writable.DeleteTree("missing")) << "created on opening, then deleted";
+  EXPECT_FALSE(scratch.Exists("missing"));
+}
+
+TEST_F(CRegistryKeyTest, DeleteTreeStopsAtTheFirstFailure) {
+  const char one[] = "1";
+  scratch.SetRaw("tree\\child\\grandchild", "v", REG_SZ, one, 2);
+  CRegistryKey parent(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  {
+    FailCall<&Win32Calls::RegDeleteKeyA> denied(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(parent.DeleteTree("tree"));
+    EXPECT_EQ(1, denied.Calls()) << "no further deletion after the first refusal";
+  }
+  EXPECT_TRUE(scratch.Exists("tree\\child\\grandchild"));
+  EXPECT_TRUE(parent.DeleteTree("tree"));
+  EXPECT_FALSE(scratch.Exists("tree"));
+}
+
+}  // namespace
