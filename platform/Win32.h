@@ -19,3 +19,12 @@
 
 #include <windows.h>
 #include <shellapi.h>
+
+// The library names operations after what they do (DeleteFile, CreateDirectory,
+// ReplaceFile, GetCurrentDirectory); the generic-text macros of the same names
+// would rename them in some units and not in others. The code always calls
+// the explicit ...A functions, so the macros can go.
+#undef CreateDirectory
+#undef DeleteFile
+#undef GetCurrentDirectory
+#undef ReplaceFile

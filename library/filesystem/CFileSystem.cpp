@@ -1,0 +1,185 @@
+#include "library/filesystem/CFileSystem.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Seam.h"
+
+namespace Vantu {
+
+namespace {
+
+// The unique-name counter: seeded from the tick count on first use, moved on
+// at every attempt, never reset.
+struct UniqueNameCounter {
+  bool seeded = false;
+  uint32_t value = 0;
+};
+
+UniqueNameCounter& Counter() {
+  static UniqueNameCounter counter;
+  return counter;
+}
+
+// Six hex digits give 2^24 names; after that many tries every name is taken.
+constexpr uint32_t kUniqueNameAttempts = 1u << 24;
+
+}  // namespace
+
+bool CFileSystem::UsesDefinitionOf(const CFSPath& path) const { return GetPathDefinition() == path.GetDefinition(); }
+
+bool CFileSystem::IsOwnPath(const CFSPath& path) const { return path.IsValid() && UsesDefinitionOf(path); }
+
+RStatus CFileSystem::CheckIsFile(const CFSPath& path) {
+  const RStatus kind = GetKind(path);
+  if (kind == S_FSIsFile) return Ok;
+  if (kind == S_FSIsDirectory) return E_FSNotFile;
+  return kind;
+}
+
+RStatus CFileSystem::CheckIsDirectory(const CFSPath& path) {
+  const RStatus kind = GetKind(path);
+  if (kind == S_FSIsDirectory) return Ok;
+  if (kind == S_FSIsFile) return E_FSNotDirectory;
+  return kind;
+}
+
+RStatus CFileSystem::CreateDirectoryPath(const CFSPath& path) {
+  const RStatus kind = GetKind(path);
+  if (kind == S_FSIsDirectory) return Ok;
+  if (kind == S_FSIsFile) return E_AlreadyExists;
+  if (kind == E_BadArgument) return kind;
+  // Longer texts cannot name a directory for the system's calls; refusing
+  // them here also keeps the walk up the parents short.
+  if (static_cast<int32_t>(std::strlen(path.GetNative())) > GetPathDefinition()->GetMaxPathLength()) {
+    return E_BadArgument;
+  }
+
+  CFSPath parent;
+  const RStatus split = path.GetPart(CFSPath::kParent, parent);
+  if (split.IsFailure()) return split;
+  // A parent equal to the path itself (a share root that is not there) has
+  // nothing above it to create.
+  if (!parent.IsRoot() && !parent.IsEqual(path) && GetKind(parent) != S_FSIsDirectory) {
+    const RStatus made = CreateDirectoryPath(parent);
+    if (made.IsFailure()) return made;
+  }
+  return CreateDirectory(path);
+}
+
+bool CDeleteDirectoryVisitor::Visit(CFileSystem& fileSystem, const CFSPath& entry, bool isDirectory) {
+  const RStatus result = isDirectory ? fileSystem.DeleteDirectoryTree(entry, force) : fileSystem.DeleteFile(entry, force);
+  if (result.IsSuccess()) {
+    deletedAny = true;
+  } else {
+    status = result;
+  }
+  return false;
+}
+
+RStatus CFileSystem::EmptyDirectory(const CFSPath& path, bool force) {
+  const RStatus isDirectory = CheckIsDirectory(path);
+  if (isDirectory.IsFailure()) return isDirectory;
+  for (;;) {
+    CDeleteDirectoryVisitor visitor(force);
+    const RStatus listed = Enumerate(path, kFiles | kDirectories, visitor);
+    if (listed.IsFailure()) return listed;
+    if (visitor.status.IsFailure()) return visitor.status;
+    if (!visitor.deletedAny) return listed;
+  }
+}
+
+RStatus CFileSystem::DeleteDirectoryTree(const CFSPath& path, bool force) {
+  const RStatus emptied = EmptyDirectory(path, force);
+  if (emptied.IsFailure()) return emptied;
+  return DeleteDirectory(path, force);
+}
+
+RStatus CFileSystem::RenameDirectory(const CFSPath& path, const char* newName) {
+  if (!UsesDefinitionOf(path)) return E_BadArgument;
+  const RStatus isDirectory = CheckIsDirectory(path);
+  if (isDirectory.IsFailure()) return isDirectory;
+  CFSPath target;
+  path.GetPart(CFSPath::kParent, target);
+  target.Append(newName);
+  return MoveDirectoryEntry(path, target);
+}
+
+RStatus CFileSystem::RenameFile(const CFSPath& path, const char* newName) {
+  if (!UsesDefinitionOf(path)) return E_BadArgument;
+  if (CheckIsFile(path) != Ok) return E_NotFound;
+  CFSPath target;
+  path.GetPart(CFSPath::kParent, target);
+  target.Append(newName);
+  return MoveFileEntry(path, target);
+}
+
+RStatus CFileSystem::MakeUniqueName(const CFSPath& directory, const char* prefix, CFSPath& result) {
+  // A prefix that is not one name component would leave every candidate
+  // equal to the directory itself, which exists: the search would never end.
+  CFSPath probe(directory);
+  if (prefix == nullptr || probe.Append(prefix).IsFailure()) return E_BadArgument;
+
+  UniqueNameCounter& counter = Counter();
+  if (!counter.seeded) {
+    counter.value = Platform::Win32().GetTickCount();
+    counter.seeded = true;
+  }
+  CFSPath candidate;
+  for (uint32_t attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    CString name;
+    name.Format("%s%06X", prefix, counter.value & 0xFFFFFFu);
+    candidate.Assign(directory);
+    candidate.Append(name.GetText());
+    ++counter.value;
+    if (GetKind(candidate).IsFailure()) {
+      result.Assign(candidate);
+      return Ok;
+    }
+  }
+  return Failure;
+}
+
+RStatus CFileSystem::MakeUniqueNameBeside(const CFSPath& path, const char* prefix, CFSPath& result) {
+  CFSPath parent;
+  path.GetPart(CFSPath::kParent, parent);
+  return MakeUniqueName(parent, prefix, result);
+}
+
+RStatus CFileSystem::ReplaceFile(const CFSPath& source, const CFSPath& target) {
+  if (!source.HasSameDefinition(target)) return E_BadArgument;
+  CFSPath backupDirectory;
+  target.GetPart(CFSPath::kParent, backupDirectory);
+  CFSPath backup;
+  if (MakeUniqueName(backupDirectory, "tmp", backup) != Ok) return Failure;
+  if (Move(target, backup, *this) != Ok) return Failure;
+  const RStatus moved = Move(source, target, *this);
+  if (moved == Ok) return DeleteFile(backup, false);
+  const RStatus restored = Move(backup, target, *this);
+  return restored.IsFailure() ? restored : moved;
+}
+
+RStatus CFileSystem::Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
+                          bool overwrite) {
+  CFSPath realTarget(target);
+  if (targetFileSystem.CheckIsDirectory(target) == Ok) {
+    CString name;
+    source.GetPartText(CFSPath::kFileName, name);
+    realTarget.Append(name.GetText());
+  }
+  return CopyFileTo(source, realTarget, targetFileSystem, overwrite);
+}
+
+RStatus CFileSystem::Move(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) {
+  CFSPath realTarget(target);
+  if (targetFileSystem.CheckIsDirectory(target) == Ok) {
+    CString name;
+    source.GetPartText(CFSPath::kFileName, name);
+    realTarget.Append(name.GetText());
+  }
+  return MoveFileTo(source, realTarget, targetFileSystem);
+}
+
+RStatus CFileSystem::MoveDirectoryEntry(const CFSPath& from, const CFSPath& to) { return MoveFileEntry(from, to); }
+
+}  // namespace Vantu

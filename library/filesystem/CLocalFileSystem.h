@@ -1,0 +1,71 @@
+// CLocalFileSystem: the file system of the local machine and the network
+// shares it reaches, on Win32 file calls. One global instance,
+// gLocalFileSystem, serves the whole program; its paths are bound to
+// gLocalPathDefinition. Win32 failures come back as
+// RStatus::FromLastError of the failing call.
+//
+// It also finds the well-known locations: numbered system and user
+// directories, as local paths without a trailing separator (a drive root
+// keeps its own).
+#pragma once
+
+#include <cstdint>
+
+#include "library/filesystem/CFileSystem.h"
+
+namespace Vantu {
+
+class CLocalFileSystem final : public CFileSystem {
+ public:
+  // Well-known location numbers.
+  static constexpr int32_t kTempDir = 0;          // GetTempPathA
+  static constexpr int32_t kApplication = 1;      // the same as kAppDir
+  static constexpr int32_t kFontsDir = 2;         // shell folder "Fonts", else <Windows>\Fonts
+  static constexpr int32_t kAppDir = 3;           // the directory of the running program
+  static constexpr int32_t kModuleDir = 4;        // the directory of the host application's module
+  static constexpr int32_t kAppDataDir = 5;       // shell folder "AppData", else <Windows>\Application Data
+  static constexpr int32_t kPersonalDir = 7;      // shell folder "Personal"
+  static constexpr int32_t kCurrentDir = 8;       // the current directory (host permitting)
+  static constexpr int32_t kWindowsDir = 9;       // GetWindowsDirectoryA
+  static constexpr int32_t kProgramFilesDir = 10; // machine value "ProgramFilesDir"
+  static constexpr int32_t kCommonFilesDir = 11;  // machine value "CommonFilesDir"
+
+  const CFSPathDefinition* GetPathDefinition() const override;
+  RStatus CreateDirectoryPath(const CFSPath& path) override;
+  RStatus DeleteFile(const CFSPath& path, bool force) override;
+  RStatus GetSize(const CFSPath& path, uint32_t& size) override;
+  RStatus GetTime(const CFSPath& path, int32_t which, CTimeStamp& time) override;
+  RStatus GetAttribute(const CFSPath& path, int32_t which, bool& value) override;
+  RStatus SetAttribute(const CFSPath& path, int32_t which, bool value) override;
+  RStatus GetKind(const CFSPath& path) override;
+  RStatus CheckDirectoryEmpty(const CFSPath& path) override;
+  RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) override;
+  RStatus CreateDirectory(const CFSPath& path) override;
+  RStatus DeleteDirectory(const CFSPath& path, bool force) override;
+  RStatus MoveFileEntry(const CFSPath& from, const CFSPath& to) override;
+  RStatus CopyFileTo(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
+                     bool overwrite) override;
+  RStatus MoveFileTo(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) override;
+
+  // The native text of one of this file system's paths, or null.
+  const char* GetNativeName(const CFSPath& path) const;
+  // Makes path absolute against the current directory; Failure (path
+  // unchanged) unless the host application allows the current directory.
+  RStatus ResolveFullPath(CFSPath& path) const;
+
+  // Sets result to location `index` (see the k...Dir numbers). On failure
+  // result is untouched: E_BadArgument for an unknown number, the translated
+  // Win32 error for the temporary and Windows directories, Failure otherwise.
+  RStatus GetWellKnownLocation(int32_t index, CFSPath& result);
+  // A folder named by a value of the user's shell folders key.
+  RStatus ReadShellFolder(const char* valueName, CFSPath& result) const;
+  RStatus GetCurrentDirectory(CFSPath& result) const;
+};
+
+extern CLocalFileSystem gLocalFileSystem;
+
+// Reads a string value and makes it a local path (used as stored, not
+// expanded); Failure, with result untouched, when the key or value is missing.
+RStatus ReadPathFromRegistry(const char* keyPath, const char* valueName, CFSPath& result);
+
+}  // namespace Vantu
