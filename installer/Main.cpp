@@ -1,14 +1,15 @@
 // Entry point of DAZizarud.exe: a GUI-subsystem program with no window of its
-// own. It decides from the command line which run to make.
+// own. Started with exactly "-u" (as the Add/Remove Programs entry does) it
+// uninstalls; started any other way it installs.
 #include "installer/CommandLine.h"
+#include "installer/Installer.h"
 #include "platform/Win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-  switch (SelectRun(commandLine)) {
-    case RunKind::Uninstall:
-    case RunKind::Install:
-      // The install and uninstall drivers are not part of the program yet.
-      break;
+  if (SelectRun(commandLine) == RunKind::Uninstall) {
+    RunUninstall();
+  } else {
+    RunInstall();
   }
   return 0;
 }

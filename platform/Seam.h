@@ -90,6 +90,23 @@ struct Win32Calls {
   decltype(&::RegEnumKeyExA) RegEnumKeyExA;
   decltype(&::RegDeleteKeyA) RegDeleteKeyA;
   decltype(&::RegCloseKey) RegCloseKey;
+  // Processes and scheduling.
+  decltype(&::CreateProcessA) CreateProcessA;
+  decltype(&::ResumeThread) ResumeThread;
+  decltype(&::SetPriorityClass) SetPriorityClass;
+  decltype(&::SetThreadPriority) SetThreadPriority;
+  decltype(&::GetCurrentProcess) GetCurrentProcess;
+  decltype(&::GetCurrentThread) GetCurrentThread;
+  decltype(&::GetVersionExA) GetVersionExA;
+  // User interface: the message boxes and the timed wait.
+  decltype(&::MessageBoxA) MessageBoxA;
+  decltype(&::SetTimer) SetTimer;
+  decltype(&::KillTimer) KillTimer;
+  decltype(&::GetMessageA) GetMessageA;
+  decltype(&::TranslateMessage) TranslateMessage;
+  decltype(&::DispatchMessageA) DispatchMessageA;
+  // Shell.
+  decltype(&::ShellExecuteA) ShellExecuteA;
   // C run-time buffered files, opened with a share mode.
   std::FILE* (*fsopen)(const char* name, const char* mode, int shareFlag);
   size_t (*fread)(void* buffer, size_t size, size_t count, std::FILE* file);

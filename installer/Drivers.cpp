@@ -1,0 +1,74 @@
+// The install and uninstall drivers: make the run object, run the steps in
+// their fixed order, and end with the one message box that sums up the run.
+#include "installer/Installer.h"
+#include "installer/Product.h"
+#include "library/filesystem/CLocalFileSystem.h"
+#include "platform/Seam.h"
+
+using namespace Vantu;
+
+CInstaller::CInstaller() : warning(false), inUseNoticeGiven(false) {
+  gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, appDir);
+}
+
+CInstaller::~CInstaller() = default;
+
+void CInstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStream>(fileName); }
+
+void CUninstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStream>(fileName); }
+
+CInstaller::Message CInstaller::ComposeMessage(bool microsoftResult, bool sunResult) {
+  if (!microsoftResult && !sunResult) {
+    // Installed for no Java VM: only what the failing steps had to say.
+    return Message{summary, "Fatal Error!", MB_ICONHAND};
+  }
+  summary.Insert("\n", 0);
+  summary.Insert(vmList.GetText(), 0);
+  summary.Insert("Novra Browser Controls were installed for use with the following Java VMs:     \n\n", 0);
+  if (warning) return Message{summary, "Warning!", MB_ICONEXCLAMATION};
+  return Message{summary, "Success!", MB_OK};
+}
+
+bool RunInstall() {
+  auto installer = std::make_unique<CInstaller>();
+  installer->OpenLog(Product::kLogFileName);
+
+  const bool microsoftResult = installer->InstallForMicrosoftVM();
+  const bool sunResult = installer->InstallForSunPlugin();
+  const bool placed = installer->PlaceUninstaller();
+  installer->log->LogResult(placed, "Copying uninstaller", false);
+  if (placed) installer->log->LogResult(installer->RegisterUninstall(), "Create registry entries", false);
+  installer->CleanUp();
+
+  const CInstaller::Message message = installer->ComposeMessage(microsoftResult, sunResult);
+  Platform::Win32().MessageBoxA(nullptr, message.text.GetText(), message.caption, message.type);
+
+  // The log stays open while the box is shown and closes with the run object.
+  installer->log->Finish(nullptr);
+  return true;
+}
+
+bool RunUninstall() {
+  auto uninstaller = std::make_unique<CUninstaller>();
+  uninstaller->OpenLog(Product::kLogFileName);
+
+  // Every step runs, whatever the ones before it gave.
+  const bool microsoftResult = uninstaller->UninstallFromMicrosoftVM();
+  const bool sunResult = uninstaller->UninstallFromSunPlugin();
+  const bool unregistered = uninstaller->UnregisterUninstall();
+  const bool cleaned = uninstaller->CleanUp();
+  const bool overall = microsoftResult && sunResult && unregistered && cleaned;
+
+  // The log is closed before the box appears.
+  uninstaller->log->Finish(nullptr);
+  uninstaller.reset();
+
+  if (overall) {
+    Platform::Win32().MessageBoxA(nullptr, "Novra Browser Controls removed", "Success!", MB_OK);
+  } else {
+    Platform::Win32().MessageBoxA(nullptr,
+                                  "Novra Browser Control uninstall complete.\nSome components couldn't be removed.",
+                                  "Warning!", MB_OK);
+  }
+  return true;
+}

@@ -1,0 +1,88 @@
+// The run objects and drivers. An install run and an uninstall run each make
+// one run object, which owns the run's log; its operations are the steps,
+// called in a fixed order by the driver. No step ends the run: each logs its
+// checks, reports a boolean, and (on the install side) leaves what the user
+// must read in `summary` and `vmList` for the final message box.
+#pragma once
+
+#include <memory>
+
+#include "installer/LogStream.h"
+#include "library/core/CString.h"
+#include "library/filesystem/CFSPath.h"
+
+class CInstaller {
+ public:
+  // appDir becomes the directory of the running program (empty when that
+  // cannot be found; the uninstaller placement then fails by itself).
+  CInstaller();
+  ~CInstaller();
+  CInstaller(const CInstaller&) = delete;
+  CInstaller& operator=(const CInstaller&) = delete;
+
+  void OpenLog(const char* fileName);
+
+  // Install steps, in the order the driver calls them.
+  bool InstallForMicrosoftVM();
+  bool InstallForSunPlugin();
+  bool PlaceUninstaller();
+  bool RegisterUninstall();
+  void CleanUp();
+
+  // Parts of the Sun plug-in step.
+  bool InstallIntoJavaHome(const Vantu::CString& keyPath);
+  bool PrepareAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
+  bool CopyArchive(Vantu::CFSPath& targetDirectory);
+  void ProbeOperatingSystem();
+
+  // The final message: its text, caption and message-box type, from the two
+  // Java VM results and what the steps left behind. Changes summary.
+  struct Message {
+    Vantu::CString text;
+    const char* caption;
+    unsigned type;
+  };
+  Message ComposeMessage(bool microsoftResult, bool sunResult);
+
+  Vantu::CString summary;
+  Vantu::CString vmList;
+  Vantu::CFSPath appDir;
+  bool warning;
+  bool inUseNoticeGiven;
+  std::unique_ptr<CLogStream> log;
+
+ private:
+  void AppendOutOfDateNotice();
+  // Reads "MicroVersion" of the runtime key and adds ".<text>" to vmList;
+  // returns whether it was read (text holds it).
+  bool ReadMicroVersion(const char* keyPath, Vantu::CString& text);
+};
+
+class CUninstaller {
+ public:
+  CUninstaller() = default;
+  ~CUninstaller() = default;
+  CUninstaller(const CUninstaller&) = delete;
+  CUninstaller& operator=(const CUninstaller&) = delete;
+
+  void OpenLog(const char* fileName);
+
+  // Uninstall steps, in the order the driver calls them.
+  bool UninstallFromMicrosoftVM();
+  bool UninstallFromSunPlugin();
+  bool UnregisterUninstall();
+  bool CleanUp();
+
+  // JavaHome\lib\applet of the runtime whose key is keyPath.
+  bool FindAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
+
+  std::unique_ptr<CLogStream> log;
+
+ private:
+  // Deletes the archive in appletDirectory and logs which way it went.
+  bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
+};
+
+// The drivers; both return true.
+bool RunInstall();
+bool RunUninstall();

@@ -1,0 +1,35 @@
+// The product's fixed names and texts: what it installs, where, and what it
+// tells the user and Add/Remove Programs.
+#pragma once
+
+namespace Product {
+
+inline constexpr const char* kName = "Novra Browser Controls";
+inline constexpr const char* kLogVersion = "3.5.0.1";
+inline constexpr const char* kRegistryVersion = "3.5";
+inline constexpr const char* kPublisher = "Tavix, Inc.";
+inline constexpr const char* kSupportPage = "http://www.tavix.example/support/novra/";
+inline constexpr const char* kSupportTelephone = "+1 800 555 0142";
+inline constexpr const char* kWebAddress = "http://www.tavix.example/";
+// Where users get a current Java Plug-in; shown in the out-of-date notice.
+inline constexpr const char* kJavaPluginDownload = "http://java.sun.com/getjava/";
+
+// Files delivered together and placed.
+inline constexpr const char* kLogFileName = "DAZizarud.log";
+inline constexpr const char* kInstallerFileName = "DAZizarud.exe";
+inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";
+inline constexpr const char* kArchiveFileName = "NovraApplet.jar";
+inline constexpr const char* kUnzipFileName = "unzip.exe";
+inline constexpr const char* kLicenseFileName = "LICENSE";
+inline constexpr const char* kBatchFileName = "TXDELSU.BAT";
+inline constexpr const char* kProductFolder = "Novra";
+inline constexpr const char* kPackageDirectory = "novra3";
+
+// Registry.
+inline constexpr const char* kUninstallParentKey =
+    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+inline constexpr const char* kRuntime14Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.4";
+inline constexpr const char* kRuntime13Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.3";
+inline constexpr const char* kPluginKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Plug-in";
+
+}  // namespace Product

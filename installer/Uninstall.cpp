@@ -1,0 +1,147 @@
+// The uninstall steps: remove the unpacked packages from the Microsoft VM's
+// class directory, the archive from the Sun runtimes, and the product's
+// Add/Remove Programs entry.
+#include <cstring>
+
+#include "installer/Installer.h"
+#include "installer/Product.h"
+#include "library/core/CRegistryKey.h"
+#include "library/filesystem/CLocalFileSystem.h"
+
+using namespace Vantu;
+
+namespace {
+
+CFSPath Below(const CFSPath& directory, const char* first, const char* second) {
+  CFSPath path(directory);
+  path.Append(first);
+  path.Append(second);
+  return path;
+}
+
+}  // namespace
+
+bool CUninstaller::UnregisterUninstall() {
+  CRegistryKey parent;
+  if (!log->LogResult(parent.Open(Product::kUninstallParentKey, CRegistryKey::CreateWritable),
+                      "opening uninstall reg path", false)) {
+    return false;
+  }
+  if (!log->LogResult(parent.DeleteTree(Product::kName), "deleting uninstall reg keys", false)) return false;
+  log->WriteLine("removed uninstal registry entries");
+  return true;
+}
+
+bool CUninstaller::UninstallFromMicrosoftVM() {
+  bool result = true;
+  log->WriteLine("\nIE uninstallation\n---------------\n");
+  CFSPath javaDirectory;
+  if (!log->LogStatus(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, javaDirectory),
+                      "Unable to get Windows system dir", true)) {
+    return false;
+  }
+  javaDirectory.Append("JAVA");
+
+  // Removes one package directory with everything in it, read-only entries
+  // included; false (with the line given) when that fails.
+  const auto remove = [&](const CFSPath& directory, const char* failureLine) {
+    if (gLocalFileSystem.DeleteDirectoryTree(directory, true).IsSuccess()) return true;
+    log->WriteLine(failureLine);
+    return false;
+  };
+
+  if (gLocalFileSystem.CheckIsDirectory(Below(javaDirectory, "lib", "novra3")) == Ok) {
+    // Every package directory of the lib layout must be there to go.
+    if (!remove(Below(javaDirectory, "lib", "novra3"), "Cannot remove Java/lib/novra3 directory")) result = false;
+    if (!remove(Below(javaDirectory, "lib", "org"), "Cannot remove Java/lib/org directory")) result = false;
+    if (!remove(Below(javaDirectory, "lib", "novra"), "Cannot remove Java/lib/novra directory")) result = false;
+    log->WriteLine("uninstall from WINDIR/Java/lib successful");
+    return result;
+  }
+
+  const CFSPath package = Below(javaDirectory, "trustlib", "novra3");
+  if (gLocalFileSystem.CheckIsDirectory(package) != Ok) return false;
+  if (!remove(package, "Cannot remove Java/trustlib/novra3 directory")) result = false;
+  const CFSPath novra = Below(javaDirectory, "trustlib", "novra");
+  if (gLocalFileSystem.CheckIsDirectory(novra) == Ok &&
+      !remove(novra, "Cannot remove Java/trustlib/novra directory")) {
+    result = false;
+  }
+  const CFSPath org = Below(javaDirectory, "trustlib", "org");
+  if (gLocalFileSystem.CheckIsDirectory(org) == Ok && !remove(org, "Cannot remove Java/trustlib/org directory")) {
+    result = false;
+  }
+  log->WriteLine("uninstall from WINDIR/Java/trustlib successful");
+  return result;
+}
+
+bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDirectory) {
+  CRegistryKey key;
+  if (!log->LogResult(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key", true)) {
+    return false;
+  }
+  CString javaHome;
+  if (!log->LogResult(key.QueryString("JavaHome", javaHome), "couldn't read JavaHome", true)) return false;
+  CFSPath home;
+  home.SetLocal(javaHome.GetText());
+  appletDirectory.Assign(home);
+  appletDirectory.Append("lib");
+  appletDirectory.Append("applet");
+  return true;
+}
+
+bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
+  CFSPath archive(appletDirectory);
+  archive.Append(Product::kArchiveFileName);
+  CString display;
+  archive.GetDisplayText(display, -1, nullptr);
+  if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) {
+    log->Printf("couldn't remove %s\n", display.GetText());
+    return false;
+  }
+  log->Printf("removed %s\n", display.GetText());
+  return true;
+}
+
+bool CUninstaller::UninstallFromSunPlugin() {
+  bool result = false;
+  log->WriteLine("\nSun uninstallation\n------------------------\n");
+
+  // One archive directory for all passes: a pass whose lookup fails leaves it.
+  CFSPath appletDirectory;
+  log->WriteLine("attempting 1.4 uninstall");
+  if (log->LogResult(FindAppletDirectory(Product::kRuntime14Key, appletDirectory),
+                     "attempting removal from Sun Plug-in 1.4 version", false) &&
+      RemoveArchive(appletDirectory)) {
+    result = true;
+  }
+  log->WriteLine("attempting 1.3 uninstall");
+  if (log->LogResult(FindAppletDirectory(Product::kRuntime13Key, appletDirectory),
+                     "attempting removal from Sun Plug-in 1.3 version", false) &&
+      RemoveArchive(appletDirectory)) {
+    result = true;
+  }
+
+  CRegistryKey plugin(Product::kPluginKey, CRegistryKey::ReadOnly);
+  CRegistryKeyIterator versions(plugin);
+  CString name;
+  while (versions.Next(name)) {
+    // The walk ends at the first name that is not newer than 1.3.
+    if (std::strcmp(name.GetText(), "1.3") <= 0) break;
+    CString keyPath(Product::kPluginKey);
+    keyPath.Append("\\");
+    keyPath.Append(name.GetText());
+    if (!log->LogResult(FindAppletDirectory(keyPath, appletDirectory), "attempting removal from old Java Plug-in version",
+                        false)) {
+      continue;
+    }
+    CFSPath archive(appletDirectory);
+    archive.Append(Product::kArchiveFileName);
+    if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) continue;
+    log->PutString("removing ");
+    log->PutString(name.GetText());
+    log->WriteLine(" - succeeded");
+    result = true;
+  }
+  return result;
+}

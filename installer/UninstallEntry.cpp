@@ -1,0 +1,77 @@
+// Making the product removable: a copy of the program under Program Files
+// and its entry under the Windows uninstall key, which runs that copy with
+// "-u".
+#include "installer/Installer.h"
+#include "installer/Product.h"
+#include "library/core/CRegistryKey.h"
+#include "library/core/CTimeStamp.h"
+#include "library/filesystem/CLocalFileSystem.h"
+
+using namespace Vantu;
+
+bool CInstaller::PlaceUninstaller() {
+  CFSPath source(appDir);
+  source.Append(Product::kInstallerFileName);
+  log->WriteLine("\nAdd/Remove Programs\n---------------\n");
+
+  CFSPath destination;
+  if (!log->LogResult(
+          gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, destination).IsSuccess(),
+          "couldn't read Program Files dir", true)) {
+    return false;
+  }
+  destination.Append(Product::kProductFolder);
+  if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(destination), "Creating Novra Directory", false)) {
+    log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
+  }
+  destination.Append(Product::kUninstallerFileName);
+  return log->LogStatus(gLocalFileSystem.Copy(source, destination, gLocalFileSystem, true), "copying uninstaller",
+                        false);
+}
+
+bool CInstaller::RegisterUninstall() {
+  CString keyPath(Product::kUninstallParentKey);
+  keyPath.Append(Product::kName);
+  bool result = true;
+
+  CRegistryKey key;
+  if (!log->LogResult(key.Open(keyPath.GetText(), CRegistryKey::CreateWritable),
+                      "Open Novra Browser Controls uninstall registry key.", true)) {
+    return false;
+  }
+  const auto write = [&](const char* name, const char* value, const char* text, bool failuresOnly) {
+    if (!log->LogResult(key.SetString(name, value), text, failuresOnly)) result = false;
+  };
+  write("DisplayName", Product::kName, "Create DisplayName registry key.", true);
+
+  CFSPath uninstaller;
+  if (!log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, uninstaller).IsSuccess(),
+                      "couldn't read Program Files dir", true)) {
+    return false;
+  }
+  uninstaller.Append(Product::kProductFolder);
+  uninstaller.Append(Product::kUninstallerFileName);
+  write("DisplayIcon", uninstaller.GetNative(), "Create DisplayIcon registry key.", false);
+  // Quoted: the path has blanks ("Program Files"), and an unquoted command
+  // line lets Windows try C:\Program.exe first.
+  CString command("\"");
+  command.Append(uninstaller.GetNative());
+  command.Append("\" -u");
+  write("UninstallString", command.GetText(), "Create UninstallString registry key", false);
+  write("Publisher", Product::kPublisher, "Create Publisher registry key.", false);
+  write("DisplayVersion", Product::kRegistryVersion, "Create DisplayVersion registry key.", false);
+  write("VersionMajor", Product::kRegistryVersion, "Create Major Version registry key.", false);
+  write("HelpLink", Product::kSupportPage, "Create HelpLink registry key.", false);
+  write("HelpTelephone", Product::kSupportTelephone, "Create HelpTelephone registry key.", false);
+  write("URLInfoAbout", Product::kWebAddress, "Create info URL registry key.", false);
+  write("URLUpdateInfo", Product::kWebAddress, "Create update URL registry key.", false);
+
+  CString date;
+  CTimeStamp().FormatTime("%Y%m%d", date);
+  if (log->LogResult(key.SetString("InstallDate", date.GetText()), "Create InstallDate registry key.", true)) {
+    log->Printf("install date = %s\n", date.GetText());
+  } else {
+    result = false;
+  }
+  return result;
+}

@@ -1,0 +1,59 @@
+// The end-to-end tests' view of a Windows machine: lay out Java VMs and a
+// delivery folder, start the unmodified DAZizarud.exe as a person would,
+// read its final message box like a person reads it, press OK, and wait for
+// the program and its cleanup batch to finish. Everything a scenario puts on
+// the machine is removed again when it ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Win32.h"
+
+namespace E2E {
+
+// What the final message box showed.
+struct MessageBox {
+  bool shown = false;
+  std::string caption;
+  std::string text;
+  // "hand", "exclamation" or "none".
+  std::string icon;
+};
+
+struct RunResult {
+  MessageBox box;
+  DWORD exitCode = 0xFFFFFFFF;
+  bool exited = false;
+  // The cleanup batch deleted itself within the wait.
+  bool batchFinished = false;
+};
+
+// Starts commandLine (with the current directory workDir), waits for its
+// final message box, reads it, presses OK, and waits for the process to end
+// and for batchPath (when given) to disappear.
+RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath);
+
+// Plain file helpers.
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+void MakeDirectories(const std::string& path);
+void RemoveTree(const std::string& path);
+void CopyFolder(const std::string& from, const std::string& to);
+std::vector<std::string> List(const std::string& directory);
+
+// HKEY_LOCAL_MACHINE helpers.
+void SetMachineString(const std::string& key, const char* name, const std::string& value);
+bool GetMachineString(const std::string& key, const char* name, std::string& value);
+bool MachineKeyExists(const std::string& key);
+void DeleteMachineTree(const std::string& key);
+
+std::string WindowsDirectory();
+std::string TempDirectory();
+std::string ProgramFilesDirectory();
+// The folder of the build's delivery, next to the tests' own folder.
+std::string DeliveryFolder();
+
+}  // namespace E2E

@@ -1,0 +1,309 @@
+// End-to-end scenarios: the unmodified DAZizarud.exe on a prepared machine,
+// used as a person would use it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "tests/e2e/Machine.h"
+
+using namespace E2E;
+
+namespace {
+
+const std::string kRoot = "C:\\vantu e2e";                  // a blank, as in "Program Files"
+const std::string kPackage = kRoot + "\\Novra Setup";        // where the delivery is unpacked
+const std::string kJavaSoft = "SOFTWARE\\JavaSoft";
+const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Novra Browser Controls";
+const std::string kHeading = "Novra Browser Controls were installed for use with the following Java VMs:     \n\n";
+const std::string kOutOfDate =
+    "Note that the Sun Java Plug-in version installed for use with your web browser   \n"
+    "is out of date, and has known bugs which affect the Novra Browser Controls.\n"
+    "Please consider upgrading by visiting\n\n"
+    "\thttp://java.sun.com/getjava/\n\n";
+const std::string kInUse =
+    "An older version of the Novra Browser Controls appears to be in use.\n"
+    "This is preventing installation for some Java VMs on your system.\n"
+    "Please close all browser windows and repeat Browser Control installation.\n";
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+std::string Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char date[16];
+  std::snprintf(date, sizeof date, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+  return date;
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clean();
+    CopyFolder(DeliveryFolder(), kPackage);
+  }
+  void TearDown() override { Clean(); }
+
+  void Clean() {
+    RemoveTree(java);
+    RemoveTree(kRoot);
+    RemoveTree(productFolder);
+    DeleteMachineTree(kJavaSoft);
+    DeleteMachineTree(kUninstallKey);
+    DeleteFileA(logPath.c_str());
+  }
+
+  void AddMicrosoftVM(const std::string& classDirectory) { MakeDirectories(java + "\\" + classDirectory); }
+
+  // A Sun runtime registered under its release key; returns its JavaHome.
+  std::string AddSunRuntime(const std::string& release, const char* microVersion) {
+    const std::string home = kRoot + "\\Java\\jre" + release;
+    MakeDirectories(home + "\\lib");
+    const std::string key = kJavaSoft + "\\Java Runtime Environment\\" + release;
+    SetMachineString(key, "JavaHome", home);
+    if (microVersion != nullptr) SetMachineString(key, "MicroVersion", microVersion);
+    return home;
+  }
+
+  RunResult Install() {
+    return RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, kPackage + "\\TXDELSU.BAT");
+  }
+
+  // Runs the uninstall exactly as Add/Remove Programs does: the command of
+  // the entry's "UninstallString".
+  RunResult Uninstall() {
+    std::string command;
+    EXPECT_TRUE(GetMachineString(kUninstallKey, "UninstallString", command));
+    return RunAsUser(command, WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
+  }
+
+  std::string Log() const { return ReadFile(logPath); }
+
+  // Every log starts with its header, and every line ends in CR LF.
+  static void ExpectLogShape(const std::string& log) {
+    EXPECT_TRUE(std::regex_search(log, std::regex("^DAZizarud log started \\(\\d{1,2}/\\d{1,2}/\\d\\d "
+                                                  "\\d{1,2}:\\d\\d:\\d\\d\\)\\.\r\nversion 3\\.5\\.0\\.1\r\n\r\n")))
+        << log.substr(0, 80);
+    for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+      ASSERT_TRUE(at > 0 && log[at - 1] == '\r') << "bare line feed at byte " << at;
+    }
+    EXPECT_EQ(std::string::npos, log.find("\r\r"));
+  }
+
+  const std::string java = WindowsDirectory() + "\\JAVA";
+  const std::string productFolder = ProgramFilesDirectory() + "\\Novra";
+  const std::string uninstaller = productFolder + "\\DUDeruzadav.exe";
+  const std::string logPath = TempDirectory() + "\\DAZizarud.log";
+  const std::string delivery = DeliveryFolder();
+};
+
+TEST_F(Scenario, InstallForBothJavaVMs) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_EQ("none", run.box.icon);
+  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_TRUE(run.batchFinished);
+
+  // The packages, without the manifest; the archive; the uninstaller.
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\ui\\BrowserControls.class"));
+  EXPECT_TRUE(Exists(java + "\\lib\\novra\\Compat.class"));
+  EXPECT_TRUE(Exists(java + "\\lib\\org\\novra\\util\\Strings.class"));
+  EXPECT_FALSE(Exists(java + "\\lib\\META-INF"));
+  EXPECT_EQ(ReadFile(delivery + "\\NovraApplet.jar"), ReadFile(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_EQ(ReadFile(delivery + "\\DAZizarud.exe"), ReadFile(uninstaller));
+  // The delivery is gone, the batch with it.
+  EXPECT_TRUE(List(kPackage).empty()) << List(kPackage).size() << " entries left";
+
+  // The Add/Remove Programs entry.
+  const struct {
+    const char* name;
+    std::string value;
+  } values[] = {
+      {"DisplayName", "Novra Browser Controls"},
+      {"DisplayIcon", uninstaller},
+      {"UninstallString", "\"" + uninstaller + "\" -u"},
+      {"Publisher", "Tavix, Inc."},
+      {"DisplayVersion", "3.5"},
+      {"VersionMajor", "3.5"},
+      {"HelpLink", "http://www.tavix.example/support/novra/"},
+      {"HelpTelephone", "+1 800 555 0142"},
+      {"URLInfoAbout", "http://www.tavix.example/"},
+      {"URLUpdateInfo", "http://www.tavix.example/"},
+      {"InstallDate", Today()},
+  };
+  for (const auto& expected : values) {
+    std::string value;
+    EXPECT_TRUE(GetMachineString(kUninstallKey, expected.name, value)) << expected.name;
+    EXPECT_EQ(expected.value, value) << expected.name;
+  }
+
+  const std::string log = Log();
+  ExpectLogShape(log);
+  for (const std::string& line : std::initializer_list<std::string>{
+           "\r\nIE installation\r\n---------------\r\n\r\n",
+           "Success (Ok, 0x00000200): " + java + "\\lib\r\n",
+           "Success: Unpacking Novra JAR file\r\n",
+           "\r\nSun Plug-in installation\r\n------------------------\r\n\r\nattempting 1.4 install\r\n",
+           "Success (Ok, 0x00000200): copy operation\r\nSuccess: copying JAR file to Sun Plug-in 1.4 dir\r\n",
+           "\r\nAdd/Remove Programs\r\n---------------\r\n\r\n",
+           "Success (Ok, 0x00000200): copying uninstaller\r\nSuccess: Copying uninstaller\r\n",
+           "install date = " + Today() + "\r\nSuccess: Create registry entries\r\n",
+       }) {
+    EXPECT_TRUE(Contains(log, line)) << line;
+  }
+  EXPECT_TRUE(std::regex_search(log, std::regex("novra3 appearred after \\d+ checks\r\n")));
+  // A first install makes the product folder and the runtime's lib\applet.
+  EXPECT_TRUE(Contains(log, "Success: checking if JavaHome/lib exists\r\n"
+                            "Failure: checking if JavaHome/lib/applet exists\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): Creating Novra Directory\r\n"));
+  EXPECT_EQ(log.find("Failure (E_"), log.rfind("Failure (E_")) << log;  // only that status check fails
+  // Cleaning up logs nothing more, unless the unzip tool, which runs on its
+  // own, has not ended yet: then the batch deletes it later.
+  EXPECT_TRUE(std::regex_search(log, std::regex("\r\nCleaning up\\.\\.\\.\r\n--------------\r\n\r\n"
+                                                "(couldn't delete file .*\\\\unzip\\.exe\r\n)?$")))
+      << log;
+}
+
+TEST_F(Scenario, OutOfDateSunRuntimeOnlyWarns) {
+  const std::string home = AddSunRuntime("1.4", "0");
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Warning!", run.box.caption);
+  EXPECT_EQ("exclamation", run.box.icon);
+  EXPECT_EQ(kHeading + "\tSun Java VM version 1.4.0\n\n" + kOutOfDate, run.box.text);
+  EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
+
+  const std::string log = Log();
+  ExpectLogShape(log);
+  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): " + java + "\\lib\r\n"
+                            "Failure (E_NotFound, 0x80000202): " + java + "\\trustlib\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure: checking if JavaHome/lib/applet exists\r\n"));
+}
+
+TEST_F(Scenario, NoJavaVMAtAllIsAFatalErrorWithoutText) {
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Fatal Error!", run.box.caption);
+  EXPECT_EQ("hand", run.box.icon);
+  EXPECT_EQ("", run.box.text);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_TRUE(run.batchFinished);
+  const std::string log = Log();
+  ExpectLogShape(log);
+  EXPECT_TRUE(Contains(log, "Failure: couldn't open plug-in reg key\r\nFailure: copying JAR file to Sun Plug-in 1.4 dir\r\n"));
+}
+
+TEST_F(Scenario, OlderArchiveInUseIsReportedOnce) {
+  const std::string home = AddSunRuntime("1.4", "2");
+  MakeDirectories(home + "\\lib\\applet");
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  WriteFile(archive, "older archive");
+  // A browser holds the older archive, sharing nothing.
+  HANDLE held = CreateFileA(archive.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  const RunResult run = Install();
+  CloseHandle(held);
+
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Fatal Error!", run.box.caption) << "the warning does not change a fatal caption";
+  EXPECT_EQ(kInUse, run.box.text);
+  EXPECT_EQ("older archive", ReadFile(archive));
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure (E_NoAccess, 0x80000203): couldn't delete pre-existing JAR\r\n"));
+}
+
+TEST_F(Scenario, OnlyTrustlib) {
+  AddMicrosoftVM("trustlib");
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\n", run.box.text);
+  EXPECT_TRUE(Exists(java + "\\trustlib\\novra3\\NovraApplet.class"));
+  EXPECT_FALSE(Exists(java + "\\lib"));
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): " + java + "\\lib\r\n"
+                            "Success (Ok, 0x00000200): " + java + "\\trustlib\r\n"));
+}
+
+TEST_F(Scenario, SecondInstallOverAFirst) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+  CopyFolder(delivery, kPackage);  // delivered again
+
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_TRUE(List(kPackage).empty());
+  const std::string log = Log();
+  ExpectLogShape(log);
+  EXPECT_TRUE(Contains(log, "novra3 appearred after 0 checks\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"));
+  EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): Creating Novra Directory\r\n"));
+  EXPECT_FALSE(Contains(log, "Unable to create directory"));
+  EXPECT_EQ(ReadFile(delivery + "\\NovraApplet.jar"), ReadFile(home + "\\lib\\applet\\NovraApplet.jar"));
+}
+
+TEST_F(Scenario, UninstallFromTheAddRemoveProgramsEntry) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+  ASSERT_TRUE(Exists(uninstaller));
+
+  const RunResult run = Uninstall();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+  EXPECT_EQ("none", run.box.icon);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_TRUE(run.batchFinished);
+
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_FALSE(Exists(java + "\\lib\\novra"));
+  EXPECT_FALSE(Exists(java + "\\lib\\org"));
+  EXPECT_TRUE(IsDirectory(java + "\\lib")) << "the VM's own class directory stays";
+  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+  EXPECT_TRUE(IsDirectory(productFolder));
+  EXPECT_TRUE(List(productFolder).empty()) << "the uninstaller and its batch are gone";
+
+  const std::string log = Log();
+  ExpectLogShape(log);
+  EXPECT_TRUE(Contains(log, "\r\nIE uninstallation\r\n---------------\r\n\r\nuninstall from WINDIR/Java/lib successful\r\n"));
+  EXPECT_TRUE(Contains(log, "removed " + home + "\\lib\\applet\\NovraApplet.jar\r\n"));
+  EXPECT_TRUE(Contains(log, "Success: opening uninstall reg path\r\nSuccess: deleting uninstall reg keys\r\n"
+                            "removed uninstal registry entries\r\n"));
+  const std::string ending = "successfully started clean up subprocess\r\n";
+  EXPECT_EQ(ending, log.substr(log.size() - ending.size()));
+  EXPECT_FALSE(Contains(log, "Sun Plug-in installation")) << "the uninstall emptied the install's log";
+}
+
+TEST_F(Scenario, UninstallWithAFailingStepWarns) {
+  const std::string home = AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+
+  const RunResult run = Uninstall();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Warning!", run.box.caption);
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", run.box.text);
+  EXPECT_EQ("none", run.box.icon);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "the other steps still ran";
+  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(Exists(uninstaller));
+}
+
+}  // namespace

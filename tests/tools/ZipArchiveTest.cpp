@@ -1,0 +1,171 @@
+#include "tools/unzip/ZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes small zip archives for the tests, hostile ones included.
+class ZipWriter {
+ public:
+  void Add(const std::string& name, const std::string& data, bool compress) {
+    std::string stored = data;
+    if (compress) {
+      z_stream stream{};
+      deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+      stored.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+      stream.avail_in = static_cast<uInt>(data.size());
+      stream.next_out = reinterpret_cast<Bytef*>(stored.data());
+      stream.avail_out = static_cast<uInt>(stored.size());
+      deflate(&stream, Z_FINISH);
+      stored.resize(stream.total_out);
+      deflateEnd(&stream);
+    }
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const uint32_t offset = static_cast<uint32_t>(bytes_.size());
+    const uint16_t method = compress ? 8 : 0;
+    Put32(bytes_, 0x04034b50);
+    Put16(bytes_, 20); Put16(bytes_, 0); Put16(bytes_, method); Put16(bytes_, 0); Put16(bytes_, 0);
+    Put32(bytes_, crc); Put32(bytes_, static_cast<uint32_t>(stored.size())); Put32(bytes_, static_cast<uint32_t>(data.size()));
+    Put16(bytes_, static_cast<uint16_t>(name.size())); Put16(bytes_, 0);
+    bytes_ += name;
+    bytes_ += stored;
+    Put32(central_, 0x02014b50);
+    Put16(central_, 20); Put16(central_, 20); Put16(central_, 0); Put16(central_, method); Put16(central_, 0); Put16(central_, 0);
+    Put32(central_, crc); Put32(central_, static_cast<uint32_t>(stored.size())); Put32(central_, static_cast<uint32_t>(data.size()));
+    Put16(central_, static_cast<uint16_t>(name.size())); Put16(central_, 0); Put16(central_, 0); Put16(central_, 0); Put16(central_, 0);
+    Put32(central_, 0); Put32(central_, offset);
+    central_ += name;
+    ++count_;
+  }
+  std::string Finish() const {
+    std::string out = bytes_ + central_;
+    Put32(out, 0x06054b50);
+    Put16(out, 0); Put16(out, 0); Put16(out, count_); Put16(out, count_);
+    Put32(out, static_cast<uint32_t>(central_.size())); Put32(out, static_cast<uint32_t>(bytes_.size()));
+    Put16(out, 0);
+    return out;
+  }
+
+ private:
+  static void Put16(std::string& out, uint16_t v) { out += static_cast<char>(v & 0xFF); out += static_cast<char>(v >> 8); }
+  static void Put32(std::string& out, uint32_t v) { Put16(out, static_cast<uint16_t>(v)); Put16(out, static_cast<uint16_t>(v >> 16)); }
+  std::string bytes_;
+  std::string central_;
+  uint16_t count_ = 0;
+};
+
+TEST(ZipArchiveTest, ReadsStoredAndDeflatedEntries) {
+  ZipWriter zip;
+  zip.Add("novra3/", "", false);
+  zip.Add("novra3/A.class", std::string(3000, 'a') + "tail", true);
+  zip.Add("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n", false);
+  zip.Add("empty.txt", "", true);
+  const std::string archive = zip.Finish();
+
+  std::vector<Unzip::Entry> entries;
+  std::string error;
+  ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error)) << error;
+  ASSERT_EQ(4u, entries.size());
+  EXPECT_TRUE(entries[0].IsDirectory());
+  EXPECT_EQ("novra3/A.class", entries[1].name);
+  std::string data;
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[1], data, error)) << error;
+  EXPECT_EQ(std::string(3000, 'a') + "tail", data);
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[2], data, error)) << error;
+  EXPECT_EQ("Manifest-Version: 1.0\r\n", data);
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[3], data, error)) << error;
+  EXPECT_EQ("", data);
+}
+
+TEST(ZipArchiveTest, DamagedArchivesAreRefused) {
+  ZipWriter zip;
+  zip.Add("a.txt", "some text to check", true);
+  const std::string good = zip.Finish();
+  std::vector<Unzip::Entry> entries;
+  std::string error;
+  ASSERT_TRUE(Unzip::ReadDirectory(good, entries, error));
+
+  std::string flipped = good;
+  flipped[40] ^= 0x55;  // inside the deflated data
+  std::string data;
+  EXPECT_FALSE(Unzip::ReadData(flipped, entries[0], data, error));
+  EXPECT_FALSE(error.empty());
+
+  const std::vector<std::string> broken = {"", "PK", good.substr(0, good.size() - 5), std::string(100, '\0')};
+  for (const std::string& bytes : broken) {
+    EXPECT_FALSE(Unzip::ReadDirectory(bytes, entries, error)) << bytes.size();
+  }
+  // A central directory that points past the end of the file.
+  std::string shifted = good;
+  shifted[shifted.size() - 6] = '\x7f';
+  EXPECT_FALSE(Unzip::ReadDirectory(shifted, entries, error));
+
+  Unzip::Entry wild = entries.empty() ? Unzip::Entry{} : entries[0];
+  wild.localHeaderOffset = 0xFFFFFF;
+  EXPECT_FALSE(Unzip::ReadData(good, wild, data, error));
+  wild = Unzip::Entry{};
+  wild.method = 12;
+  EXPECT_FALSE(Unzip::ReadData(good, wild, data, error));
+}
+
+TEST(ZipArchiveTest, EntriesStayInsideTheTarget) {
+  const struct {
+    const char* name;
+    bool safe;
+    const char* relative;
+  } rows[] = {
+      {"novra3/A.class", true, "novra3\\A.class"},
+      {"./novra3//B.class", true, "novra3\\B.class"},
+      {"novra3/", true, "novra3"},
+      {"a\\b.txt", true, "a\\b.txt"},
+      {"../evil.txt", false, ""},
+      {"novra3/../../evil.txt", false, ""},
+      {"novra3\\..\\evil", false, ""},
+      {"/etc/passwd", false, ""},
+      {"\\windows\\evil.dll", false, ""},
+      {"C:/evil.txt", false, ""},
+      {"C:evil.txt", false, ""},
+      {"file.txt:stream", false, ""},
+      {"", false, ""},
+      {"./", false, ""},
+  };
+  for (const auto& row : rows) {
+    std::string relative = "sentinel";
+    EXPECT_EQ(row.safe, Unzip::SafeRelativePath(row.name, '\\', relative)) << row.name;
+    if (row.safe) {
+      EXPECT_EQ(row.relative, relative) << row.name;
+    }
+  }
+}
+
+TEST(ZipArchiveTest, WildcardPatterns) {
+  const struct {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } rows[] = {
+      {"META-INF/MANIFEST.MF", "META-INF/*", true},
+      {"META-INF/", "META-INF/*", true},
+      {"META-INF/sub/x", "META-INF/*", true},
+      {"novra3/META-INF/x", "META-INF/*", false},
+      {"a.class", "?.class", true},
+      {"ab.class", "?.class", false},
+      {"ab.class", "*.class", true},
+      {"abc", "a*b*c", true},
+      {"abxc", "a*b*c", true},
+      {"abx", "a*b*c", false},
+      {"*", "*", true},
+      {"", "*", true},
+      {"x", "", false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.match, Unzip::MatchesPattern(row.name, row.pattern)) << row.name << " ~ " << row.pattern;
+  }
+}
+
+}  // namespace

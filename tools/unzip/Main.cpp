@@ -1,0 +1,163 @@
+// unzip.exe: extracts a zip archive, with the Info-ZIP parameters the
+// installer passes:
+//   unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]
+// -o overwrites existing files (without it they are kept); -d names the
+// directory to extract into (made when missing); -x excludes the entries that
+// match any PATTERN ('*' and '?' wildcards). Entries that would land outside
+// DIR are refused. Exit status 0 on success, non-zero with a message on
+// standard error otherwise.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/unzip/ZipArchive.h"
+
+#ifdef _WIN32
+#include <direct.h>
+// Patterns such as META-INF/* reach the program as typed, not expanded.
+int _dowildcard = 0;
+constexpr char kSeparator = '\\';
+int MakeDirectory(const std::string& path) { return _mkdir(path.c_str()); }
+#else
+constexpr char kSeparator = '/';
+int MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777); }
+#endif
+
+namespace {
+
+struct Options {
+  bool overwrite = false;
+  std::string archive;
+  std::string directory = ".";
+  std::vector<std::string> members;
+  std::vector<std::string> excluded;
+};
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "unzip: %s\n", message.c_str());
+  return 2;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
+  bool inExclusions = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-o") {
+      options.overwrite = true;
+    } else if (arg == "-d") {
+      if (++i == argc) {
+        error = "-d needs a directory";
+        return false;
+      }
+      options.directory = argv[i];
+      inExclusions = false;
+    } else if (arg == "-x") {
+      inExclusions = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else if (inExclusions) {
+      options.excluded.push_back(arg);
+    } else if (options.archive.empty()) {
+      options.archive = arg;
+    } else {
+      options.members.push_back(arg);
+    }
+  }
+  if (options.archive.empty()) {
+    error = "no archive named (usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR])";
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char chunk[65536];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Makes every directory of path that is missing, from the top down.
+bool MakeDirectories(const std::string& path) {
+  for (size_t at = path.find_first_of("/\\", 1); ; at = path.find_first_of("/\\", at + 1)) {
+    const std::string prefix = path.substr(0, at);
+    if (!prefix.empty() && prefix.back() != ':' && !Exists(prefix) && MakeDirectory(prefix) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (at == std::string::npos) return true;
+  }
+}
+
+bool Selected(const Unzip::Entry& entry, const Options& options) {
+  for (const std::string& pattern : options.excluded) {
+    if (Unzip::MatchesPattern(entry.name, pattern)) return false;
+  }
+  if (options.members.empty()) return true;
+  for (const std::string& pattern : options.members) {
+    if (Unzip::MatchesPattern(entry.name, pattern)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseArguments(argc, argv, options, error)) return Fail(error);
+
+  std::string archive;
+  if (!ReadWholeFile(options.archive, archive)) return Fail("cannot read " + options.archive);
+  std::vector<Unzip::Entry> entries;
+  if (!Unzip::ReadDirectory(archive, entries, error)) return Fail(options.archive + ": " + error);
+
+  // Check every name before writing anything, so a hostile archive leaves
+  // nothing behind.
+  for (const Unzip::Entry& entry : entries) {
+    std::string relative;
+    if (Selected(entry, options) && !Unzip::SafeRelativePath(entry.name, kSeparator, relative)) {
+      return Fail("refusing entry outside the target directory: " + entry.name);
+    }
+  }
+  if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory);
+
+  std::printf("Archive:  %s\n", options.archive.c_str());
+  for (const Unzip::Entry& entry : entries) {
+    if (!Selected(entry, options)) continue;
+    std::string relative;
+    Unzip::SafeRelativePath(entry.name, kSeparator, relative);
+    const std::string target = options.directory + kSeparator + relative;
+    if (entry.IsDirectory()) {
+      if (!MakeDirectories(target)) return Fail("cannot create " + target);
+      std::printf("   creating: %s\n", target.c_str());
+      continue;
+    }
+    if (Exists(target) && !options.overwrite) {
+      std::printf("   skipping: %s (exists)\n", target.c_str());
+      continue;
+    }
+    std::string data;
+    if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error);
+    const size_t slash = target.find_last_of("/\\");
+    if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash))) return Fail("cannot create " + target);
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    if (file == nullptr) return Fail("cannot write " + target);
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    if (std::fclose(file) != 0 || !written) return Fail("cannot write " + target);
+    std::printf("%s: %s\n", entry.method == 8 ? "  inflating" : " extracting", target.c_str());
+  }
+  return 0;
+}

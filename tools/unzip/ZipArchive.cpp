@@ -1,0 +1,189 @@
+#include "tools/unzip/ZipArchive.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace Unzip {
+
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kLocalHeaderSize = 30;
+// Entries larger than this are refused rather than inflated into memory.
+constexpr uint32_t kMaxEntrySize = 256u << 20;
+
+uint16_t U16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+uint32_t U32(const std::string& bytes, size_t at) { return U16(bytes, at) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16; }
+
+bool Fits(const std::string& bytes, size_t at, size_t count) { return at <= bytes.size() && count <= bytes.size() - at; }
+
+}  // namespace
+
+bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std::string& error) {
+  entries.clear();
+  if (archive.size() < kEndRecordSize) {
+    error = "not a zip archive (too short)";
+    return false;
+  }
+  // The end record sits at the end, followed by a comment of at most 64 KiB.
+  size_t end = archive.size() - kEndRecordSize;
+  const size_t lowest = archive.size() > kEndRecordSize + 0xFFFF ? archive.size() - kEndRecordSize - 0xFFFF : 0;
+  while (U32(archive, end) != kEndSignature) {
+    if (end == lowest) {
+      error = "not a zip archive (no end of central directory)";
+      return false;
+    }
+    --end;
+  }
+  const uint16_t count = U16(archive, end + 10);
+  const uint32_t directorySize = U32(archive, end + 12);
+  const uint32_t directoryOffset = U32(archive, end + 16);
+  if (count == 0xFFFF || directoryOffset == 0xFFFFFFFF) {
+    error = "zip64 archives are not supported";
+    return false;
+  }
+  if (!Fits(archive, directoryOffset, directorySize)) {
+    error = "damaged archive (central directory outside the file)";
+    return false;
+  }
+
+  size_t at = directoryOffset;
+  for (uint16_t i = 0; i < count; ++i) {
+    if (!Fits(archive, at, kCentralHeaderSize) || U32(archive, at) != kCentralSignature) {
+      error = "damaged archive (bad central directory entry)";
+      return false;
+    }
+    Entry entry;
+    entry.flags = U16(archive, at + 8);
+    entry.method = U16(archive, at + 10);
+    entry.crc = U32(archive, at + 16);
+    entry.compressedSize = U32(archive, at + 20);
+    entry.size = U32(archive, at + 24);
+    const uint16_t nameLength = U16(archive, at + 28);
+    const uint16_t extraLength = U16(archive, at + 30);
+    const uint16_t commentLength = U16(archive, at + 32);
+    entry.localHeaderOffset = U32(archive, at + 42);
+    if (!Fits(archive, at + kCentralHeaderSize, size_t{nameLength} + extraLength + commentLength)) {
+      error = "damaged archive (entry name outside the file)";
+      return false;
+    }
+    entry.name.assign(archive, at + kCentralHeaderSize, nameLength);
+    if (entry.name.find('\0') != std::string::npos) {
+      error = "damaged archive (NUL in an entry name)";
+      return false;
+    }
+    entries.push_back(std::move(entry));
+    at += kCentralHeaderSize + nameLength + extraLength + commentLength;
+  }
+  return true;
+}
+
+bool ReadData(const std::string& archive, const Entry& entry, std::string& data, std::string& error) {
+  data.clear();
+  if (entry.flags & 0x1) {
+    error = "encrypted entries are not supported";
+    return false;
+  }
+  if (entry.size > kMaxEntrySize) {
+    error = "entry too large";
+    return false;
+  }
+  const size_t header = entry.localHeaderOffset;
+  if (!Fits(archive, header, kLocalHeaderSize) || U32(archive, header) != kLocalSignature) {
+    error = "damaged archive (bad local header)";
+    return false;
+  }
+  const size_t start = header + kLocalHeaderSize + U16(archive, header + 26) + U16(archive, header + 28);
+  if (!Fits(archive, start, entry.compressedSize)) {
+    error = "damaged archive (data outside the file)";
+    return false;
+  }
+
+  if (entry.method == 0) {
+    if (entry.compressedSize != entry.size) {
+      error = "damaged archive (stored sizes differ)";
+      return false;
+    }
+    data.assign(archive, start, entry.size);
+  } else if (entry.method == 8) {
+    data.resize(entry.size);
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+      error = "cannot start inflating";
+      return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + start));
+    stream.avail_in = entry.compressedSize;
+    stream.next_out = reinterpret_cast<Bytef*>(data.data());
+    stream.avail_out = entry.size;
+    const int result = inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || produced != entry.size) {
+      error = "damaged archive (deflated data does not match its size)";
+      return false;
+    }
+  } else {
+    error = "compression method " + std::to_string(entry.method) + " is not supported";
+    return false;
+  }
+
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+  if (crc != entry.crc) {
+    error = "damaged archive (CRC mismatch)";
+    return false;
+  }
+  return true;
+}
+
+bool SafeRelativePath(const std::string& name, char separator, std::string& relative) {
+  relative.clear();
+  if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") {
+      if (!relative.empty()) relative += separator;
+      relative += part;
+    }
+    start = end + 1;
+  }
+  return !relative.empty();
+}
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  // Iterative matching with one backtrack point for the last '*'.
+  size_t n = 0;
+  size_t p = 0;
+  size_t starAt = std::string::npos;
+  size_t resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (starAt != std::string::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace Unzip
