@@ -1,0 +1,223 @@
+#include "tests/installer/FakeMachine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace Vantu::Testing {
+
+FakeMachine* FakeMachine::current = nullptr;
+
+namespace {
+
+// Stand-in handles of the batch process; never real.
+HANDLE const kBatchProcess = reinterpret_cast<HANDLE>(0x7A01);
+HANDLE const kBatchThread = reinterpret_cast<HANDLE>(0x7A02);
+HANDLE const kOwnProcess = reinterpret_cast<HANDLE>(0x7A03);
+HANDLE const kOwnThread = reinterpret_cast<HANDLE>(0x7A04);
+
+std::string HandleName(HANDLE handle) {
+  if (handle == kBatchProcess) return "batch process";
+  if (handle == kBatchThread) return "batch thread";
+  if (handle == kOwnProcess) return "own process";
+  if (handle == kOwnThread) return "own thread";
+  return "other";
+}
+
+FakeMachine& Machine() { return *FakeMachine::current; }
+
+DWORD CopyOut(const std::string& text, char* buffer, DWORD size) {
+  if (size <= text.size()) return static_cast<DWORD>(text.size() + 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
+// HKEY_LOCAL_MACHINE lives below the scratch key.
+HKEY gMachineRoot = nullptr;
+
+HKEY Redirect(HKEY key) { return key == HKEY_LOCAL_MACHINE ? gMachineRoot : key; }
+
+LONG WINAPI OpenKey(HKEY key, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result) {
+  return ::RegOpenKeyExA(Redirect(key), subkey, options, access, result);
+}
+
+LONG WINAPI CreateKey(HKEY key, LPCSTR subkey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
+  return ::RegCreateKeyExA(Redirect(key), subkey, reserved, keyClass, options, access, security, result, disposition);
+}
+
+DWORD WINAPI TempPath(DWORD size, LPSTR buffer) { return CopyOut(Machine().temp + "\\", buffer, size); }
+
+UINT WINAPI WindowsDirectory(LPSTR buffer, UINT size) { return CopyOut(Machine().windows, buffer, size); }
+
+DWORD WINAPI ModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
+  if (module != nullptr) return ::GetModuleFileNameA(module, buffer, size);
+  return CopyOut(Machine().package + "\\DAZizarud.exe", buffer, size);
+}
+
+HINSTANCE WINAPI Shell(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
+  FakeMachine& machine = Machine();
+  machine.unzipParameters = {verb, file, parameters != nullptr ? parameters : "", directory != nullptr ? directory : "",
+                             std::to_string(show)};
+  // The directory follows -d, quoted or not.
+  std::string rest = parameters != nullptr ? parameters : "";
+  const size_t at = rest.find("-d ");
+  if (at != std::string::npos) {
+    rest = rest.substr(at + 3);
+    if (!rest.empty() && rest[0] == '"') {
+      machine.unzipDirectory = rest.substr(1, rest.find('"', 1) - 1);
+    } else {
+      machine.unzipDirectory = rest.substr(0, rest.find(' '));
+    }
+  }
+  if (machine.shellResult > 32 && machine.unzipExtracts) {
+    ::CreateDirectoryA((machine.unzipDirectory + "\\novra3").c_str(), nullptr);
+  }
+  return reinterpret_cast<HINSTANCE>(machine.shellResult);
+}
+
+BOOL WINAPI StartProcess(LPCSTR, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                         DWORD flags, LPVOID, LPCSTR directory, LPSTARTUPINFOA startup,
+                         LPPROCESS_INFORMATION process) {
+  FakeMachine& machine = Machine();
+  machine.processCommandLine = commandLine;
+  machine.processDirectory = directory != nullptr ? directory : "";
+  machine.processFlags = flags;
+  machine.processStartup = *startup;
+  process->hProcess = kBatchProcess;
+  process->hThread = kBatchThread;
+  process->dwProcessId = 1;
+  process->dwThreadId = 2;
+  return TRUE;
+}
+
+BOOL WINAPI ThreadPriority(HANDLE thread, int priority) {
+  Machine().calls.push_back("SetThreadPriority(" + HandleName(thread) + ", " + std::to_string(priority) + ")");
+  return TRUE;
+}
+
+BOOL WINAPI PriorityClass(HANDLE process, DWORD priority) {
+  Machine().calls.push_back("SetPriorityClass(" + HandleName(process) + ", " + std::to_string(priority) + ")");
+  return TRUE;
+}
+
+DWORD WINAPI Resume(HANDLE thread) {
+  Machine().calls.push_back("ResumeThread(" + HandleName(thread) + ")");
+  return 1;
+}
+
+BOOL WINAPI Close(HANDLE handle) {
+  if (HandleName(handle) == "other") return ::CloseHandle(handle);
+  Machine().calls.push_back("CloseHandle(" + HandleName(handle) + ")");
+  return TRUE;
+}
+
+HANDLE WINAPI OwnProcess() { return kOwnProcess; }
+HANDLE WINAPI OwnThread() { return kOwnThread; }
+
+int WINAPI Box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  // The log is closed when it can be opened for writing without sharing.
+  HANDLE log = ::CreateFileA((Machine().temp + "\\DAZizarud.log").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             0, nullptr);
+  const bool closed = log != INVALID_HANDLE_VALUE;
+  if (closed) ::CloseHandle(log);
+  Machine().boxes.push_back({text, caption, type, closed});
+  return IDOK;
+}
+
+}  // namespace
+
+FakeMachine::FakeMachine() {
+  if (current != nullptr) throw std::logic_error("one fake machine at a time");
+  current = this;
+  windows = scratch_ / "windows";
+  temp = scratch_ / "temp";
+  programFiles = scratch_ / "Program Files";
+  package = scratch_ / "Novra Setup";
+  for (const char* folder : {"windows", "temp", "Program Files", "Novra Setup"}) scratch_.MakeDir(folder);
+  for (const char* file : {"DAZizarud.exe", "NovraApplet.jar", "unzip.exe", "LICENSE"}) {
+    scratch_.WriteFile(std::string("Novra Setup\\") + file, std::string("delivered ") + file);
+  }
+
+  const std::string root = machineKey_.Subkey() + "\\HKLM";
+  if (::RegCreateKeyExA(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &gMachineRoot,
+                        nullptr) != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot make the fake machine's registry");
+  }
+  SetMachineString("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", programFiles);
+
+  auto& os = Platform::Win32();
+  Override(os.RegOpenKeyExA, &OpenKey);
+  Override(os.RegCreateKeyExA, &CreateKey);
+  Override(os.GetTempPathA, &TempPath);
+  Override(os.GetWindowsDirectoryA, &WindowsDirectory);
+  Override(os.GetModuleFileNameA, &ModuleFileName);
+  Override(os.ShellExecuteA, &Shell);
+  Override(os.CreateProcessA, &StartProcess);
+  Override(os.SetThreadPriority, &ThreadPriority);
+  Override(os.SetPriorityClass, &PriorityClass);
+  Override(os.ResumeThread, &Resume);
+  Override(os.CloseHandle, &Close);
+  Override(os.GetCurrentProcess, &OwnProcess);
+  Override(os.GetCurrentThread, &OwnThread);
+  Override(os.MessageBoxA, &Box);
+}
+
+FakeMachine::~FakeMachine() {
+  for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) (*it)();
+  ::RegCloseKey(gMachineRoot);
+  gMachineRoot = nullptr;
+  current = nullptr;
+}
+
+std::string FakeMachine::LogText() const { return scratch_.ReadFile("temp\\DAZizarud.log"); }
+
+std::string FakeMachine::Folder(const std::string& name) {
+  ::CreateDirectoryA((scratch_ / name).c_str(), nullptr);
+  return scratch_ / name;
+}
+
+std::string FakeMachine::Read(const std::string& path) const {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+  std::fclose(file);
+  return bytes;
+}
+
+bool FakeMachine::Exists(const std::string& path) const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void FakeMachine::AddMicrosoftVM(const std::string& classDirectory) {
+  ::CreateDirectoryA((windows + "\\JAVA").c_str(), nullptr);
+  ::CreateDirectoryA((windows + "\\JAVA\\" + classDirectory).c_str(), nullptr);
+}
+
+std::string FakeMachine::AddSunRuntime(const std::string& keyPath, const char* microVersion) {
+  static int count = 0;
+  const std::string home = scratch_ / ("jre" + std::to_string(++count));
+  ::CreateDirectoryA(home.c_str(), nullptr);
+  ::CreateDirectoryA((home + "\\lib").c_str(), nullptr);
+  SetMachineString(keyPath, "JavaHome", home);
+  if (microVersion != nullptr) SetMachineString(keyPath, "MicroVersion", microVersion);
+  return home;
+}
+
+void FakeMachine::SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value) {
+  HKEY key = nullptr;
+  ::RegCreateKeyExA(gMachineRoot, keyBelowHKLM.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+}
+
+bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(gMachineRoot, keyBelowHKLM.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  ::RegCloseKey(key);
+  return true;
+}
+
+}  // namespace Vantu::Testing

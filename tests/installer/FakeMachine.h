@@ -1,0 +1,81 @@
+// A machine for the installer's step tests, built through the platform seam
+// inside a scratch folder and a scratch registry key:
+//   * HKEY_LOCAL_MACHINE is redirected below the scratch key;
+//   * the Windows, temporary and Program Files directories and the running
+//     program's own file lie in the scratch folder;
+//   * the unzip start, the batch process, the priority calls and the message
+//     boxes are recorded instead of made.
+// Everything is put back when the machine is destroyed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Seam.h"
+#include "tests/support/Scratch.h"
+
+namespace Vantu::Testing {
+
+struct RecordedBox {
+  std::string text;
+  std::string caption;
+  UINT type;
+  bool logClosed;  // no one held the log open while the box was shown
+};
+
+class FakeMachine {
+ public:
+  FakeMachine();
+  ~FakeMachine();
+  FakeMachine(const FakeMachine&) = delete;
+  FakeMachine& operator=(const FakeMachine&) = delete;
+
+  // Folders of the machine.
+  std::string windows;       // ...\windows
+  std::string temp;          // ...\temp
+  std::string programFiles;  // ...\Program Files
+  std::string package;       // ...\Novra Setup, holding DAZizarud.exe and its delivery
+  std::string LogText() const;
+  // A folder of the scratch area (made when missing).
+  std::string Folder(const std::string& name);
+  bool Exists(const std::string& path) const;
+  std::string Read(const std::string& path) const;
+
+  // Layouts.
+  void AddMicrosoftVM(const std::string& classDirectory);
+  std::string AddSunRuntime(const std::string& keyPath, const char* microVersion);  // returns JavaHome
+  void SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value);
+  bool MachineKeyExists(const std::string& keyBelowHKLM) const;
+
+  // What the program did through the seam.
+  std::vector<RecordedBox> boxes;
+  std::vector<std::string> unzipParameters;
+  std::string unzipDirectory;
+  std::string processCommandLine;
+  std::string processDirectory;
+  DWORD processFlags = 0;
+  STARTUPINFOA processStartup{};
+  std::vector<std::string> calls;  // priority, resume and close calls, in order
+  // The unzip start: what ShellExecuteA returns, and whether it "extracts"
+  // (makes the package directory in the -d directory).
+  INT_PTR shellResult = 42;
+  bool unzipExtracts = true;
+
+  static FakeMachine* current;
+
+ private:
+  // Replaces one seam entry until the machine is destroyed.
+  template <typename Fn>
+  void Override(Fn& slot, Fn replacement) {
+    const Fn saved = slot;
+    slot = replacement;
+    restore_.push_back([&slot, saved] { slot = saved; });
+  }
+
+  ScratchDir scratch_;
+  ScratchKey machineKey_;
+  std::vector<std::function<void()>> restore_;
+};
+
+}  // namespace Vantu::Testing
