@@ -6,9 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "tests/e2e/Machine.h"
+#include "tools/driver/UserSession.h"
 
-using namespace E2E;
+using namespace UserSession;
 
 namespace {
 

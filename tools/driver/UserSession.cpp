@@ -1,10 +1,10 @@
-#include "tests/e2e/Machine.h"
+#include "tools/driver/UserSession.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
-namespace E2E {
+namespace UserSession {
 
 namespace {
 
@@ -134,7 +134,8 @@ std::string StringFromCall(DWORD (*call)(char*, DWORD)) {
 
 }  // namespace
 
-RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath) {
+RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
+                    void (*beforeOk)(const MessageBox&)) {
   RunResult result;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -159,6 +160,8 @@ RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, 
     GetDlgItemTextA(search.box, 0xFFFF, text, sizeof text);
     result.box.text = text;
     result.box.icon = IconOf(search.box);
+    GetWindowRect(search.box, &result.box.place);
+    if (beforeOk != nullptr) beforeOk(result.box);
     PostMessageA(search.box, WM_COMMAND, IDOK, 0);
   }
 
@@ -313,4 +316,4 @@ std::string DeliveryFolder() {
   return folder + "\\delivery";
 }
 
-}  // namespace E2E
+}  // namespace UserSession

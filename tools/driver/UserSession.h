@@ -1,8 +1,7 @@
-// The end-to-end tests' view of a Windows machine: lay out Java VMs and a
-// delivery folder, start the unmodified DAZizarud.exe as a person would,
-// read its final message box like a person reads it, press OK, and wait for
-// the program and its cleanup batch to finish. Everything a scenario puts on
-// the machine is removed again when it ends.
+// A person at a Windows machine, for the end-to-end tests and the demo:
+// start a program, read its final message box as a person reads it (caption,
+// text, icon), press OK, and wait for the program and its cleanup batch to
+// finish; plus the plain file and registry helpers that prepare a machine.
 #pragma once
 
 #include <string>
@@ -10,15 +9,16 @@
 
 #include "platform/Win32.h"
 
-namespace E2E {
+namespace UserSession {
 
 // What the final message box showed.
 struct MessageBox {
   bool shown = false;
   std::string caption;
   std::string text;
-  // "hand", "exclamation" or "none".
+  // "hand", "exclamation", "asterisk", "question", "other" or "none".
   std::string icon;
+  RECT place{};  // on the screen
 };
 
 struct RunResult {
@@ -30,9 +30,11 @@ struct RunResult {
 };
 
 // Starts commandLine (with the current directory workDir), waits for its
-// final message box, reads it, presses OK, and waits for the process to end
-// and for batchPath (when given) to disappear.
-RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath);
+// final message box, reads it, calls beforeOk (when given) with what it read,
+// presses OK, and waits for the process to end and for batchPath (when
+// given) to disappear.
+RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
+                    void (*beforeOk)(const MessageBox&) = nullptr);
 
 // Plain file helpers.
 bool Exists(const std::string& path);
@@ -56,4 +58,4 @@ std::string ProgramFilesDirectory();
 // The folder of the build's delivery, next to the tests' own folder.
 std::string DeliveryFolder();
 
-}  // namespace E2E
+}  // namespace UserSession
