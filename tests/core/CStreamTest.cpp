@@ -5,12 +5,15 @@
 #include <string>
 
 #include "library/filesystem/CLocalFileSystem.h"
+#include "tests/support/Paths.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/Win32Fakes.h"
 
 using namespace Vantu;
 using Vantu::Platform::Win32Calls;
 using Vantu::Testing::FailCall;
+using Vantu::Testing::Name;
+using Vantu::Testing::P;
 using Vantu::Testing::ScratchDir;
 
 namespace {
@@ -39,13 +42,6 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-std::string Name(RStatus status) { return RStatus::GetName(status); }
-
-CFSPath P(const std::string& native) {
-  CFSPath path;
-  path.SetLocal(native.c_str());
-  return path;
-}
 
 TEST(CStreamTest, BaseStreamHasNoDevice) {
   CStream stream;

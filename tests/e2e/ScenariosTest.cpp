@@ -6,26 +6,21 @@
 #include <regex>
 #include <string>
 
+#include "tests/support/ExpectedTexts.h"
 #include "tools/driver/UserSession.h"
 
 using namespace UserSession;
 
 namespace {
 
+using Vantu::Testing::kInstalledHeading;
+using Vantu::Testing::kInUseNotice;
+using Vantu::Testing::kOutOfDateNotice;
+
 const std::string kRoot = "C:\\vantu e2e";                  // a blank, as in "Program Files"
 const std::string kPackage = kRoot + "\\Novra Setup";        // where the delivery is unpacked
 const std::string kJavaSoft = "SOFTWARE\\JavaSoft";
 const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Novra Browser Controls";
-const std::string kHeading = "Novra Browser Controls were installed for use with the following Java VMs:     \n\n";
-const std::string kOutOfDate =
-    "Note that the Sun Java Plug-in version installed for use with your web browser   \n"
-    "is out of date, and has known bugs which affect the Novra Browser Controls.\n"
-    "Please consider upgrading by visiting\n\n"
-    "\thttp://java.sun.com/getjava/\n\n";
-const std::string kInUse =
-    "An older version of the Novra Browser Controls appears to be in use.\n"
-    "This is preventing installation for some Java VMs on your system.\n"
-    "Please close all browser windows and repeat Browser Control installation.\n";
 
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
@@ -108,7 +103,7 @@ TEST_F(Scenario, InstallForBothJavaVMs) {
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Success!", run.box.caption);
   EXPECT_EQ("none", run.box.icon);
-  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(0u, run.exitCode);
   EXPECT_TRUE(run.batchFinished);
@@ -180,7 +175,7 @@ TEST_F(Scenario, OutOfDateSunRuntimeOnlyWarns) {
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Warning!", run.box.caption);
   EXPECT_EQ("exclamation", run.box.icon);
-  EXPECT_EQ(kHeading + "\tSun Java VM version 1.4.0\n\n" + kOutOfDate, run.box.text);
+  EXPECT_EQ(kInstalledHeading + "\tSun Java VM version 1.4.0\n\n" + kOutOfDateNotice, run.box.text);
   EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
 
   const std::string log = Log();
@@ -216,7 +211,7 @@ TEST_F(Scenario, OlderArchiveInUseIsReportedOnce) {
 
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Fatal Error!", run.box.caption) << "the warning does not change a fatal caption";
-  EXPECT_EQ(kInUse, run.box.text);
+  EXPECT_EQ(kInUseNotice, run.box.text);
   EXPECT_EQ("older archive", ReadFile(archive));
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"));
@@ -228,7 +223,7 @@ TEST_F(Scenario, OnlyTrustlib) {
   const RunResult run = Install();
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Success!", run.box.caption);
-  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\n", run.box.text);
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\n", run.box.text);
   EXPECT_TRUE(Exists(java + "\\trustlib\\novra3\\NovraApplet.class"));
   EXPECT_FALSE(Exists(java + "\\lib"));
   const std::string log = Log();
@@ -245,7 +240,7 @@ TEST_F(Scenario, SecondInstallOverAFirst) {
   const RunResult run = Install();
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Success!", run.box.caption);
-  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.2\n\n", run.box.text);
   EXPECT_TRUE(run.batchFinished);
   EXPECT_TRUE(List(kPackage).empty());
   const std::string log = Log();

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "tests/support/Paths.h"
+
 using Vantu::CFSPath;
 using Vantu::CString;
 using Vantu::gLocalPathDefinition;
 using Vantu::RStatus;
+using Vantu::Testing::Name;
 
 namespace {
 
@@ -17,7 +20,6 @@ CFSPath Local(const char* native) {
   return path;
 }
 
-std::string Name(RStatus status) { return RStatus::GetName(status); }
 
 TEST(CFSPathTest, LocalRoots) {
   const struct {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Paths.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/Win32Fakes.h"
 
@@ -15,17 +16,12 @@ using Vantu::Platform::ScopedCall;
 using Vantu::Platform::Win32;
 using Vantu::Platform::Win32Calls;
 using Vantu::Testing::FailCall;
+using Vantu::Testing::Name;
+using Vantu::Testing::P;
 using Vantu::Testing::ScratchDir;
 
 namespace {
 
-CFSPath P(const std::string& native) {
-  CFSPath path;
-  path.SetLocal(native.c_str());
-  return path;
-}
-
-std::string Name(RStatus status) { return RStatus::GetName(status); }
 
 // The same syntax as the local definition, but another definition object:
 // paths bound to it do not belong to the local file system.

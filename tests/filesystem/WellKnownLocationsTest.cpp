@@ -5,6 +5,7 @@
 
 #include "library/filesystem/CHostApplication.h"
 #include "library/filesystem/CLocalFileSystem.h"
+#include "tests/support/Paths.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/Win32Fakes.h"
 
@@ -13,11 +14,11 @@ using Vantu::Platform::ScopedCall;
 using Vantu::Platform::Win32;
 using Vantu::Platform::Win32Calls;
 using Vantu::Testing::FailCall;
+using Vantu::Testing::Name;
 using Vantu::Testing::ScratchDir;
 
 namespace {
 
-std::string Name(RStatus status) { return RStatus::GetName(status); }
 
 // Each fake below serves one test at a time through this text.
 std::string gReported;

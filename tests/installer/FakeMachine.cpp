@@ -1,5 +1,7 @@
 #include "tests/installer/FakeMachine.h"
 
+#include "tools/driver/UserSession.h"
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -177,16 +179,7 @@ std::string FakeMachine::Folder(const std::string& name) {
   return scratch_ / name;
 }
 
-std::string FakeMachine::Read(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  std::string bytes;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-  std::fclose(file);
-  return bytes;
-}
+std::string FakeMachine::Read(const std::string& path) const { return UserSession::ReadFile(path); }
 
 bool FakeMachine::Exists(const std::string& path) const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installer/Installer.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/installer/FakeMachine.h"
 #include "tests/support/Win32Fakes.h"
 
@@ -18,20 +19,14 @@ using Vantu::Testing::FakeMachine;
 
 namespace {
 
+using Vantu::Testing::kInstalledHeading;
+using Vantu::Testing::kInUseNotice;
+using Vantu::Testing::kOutOfDateNotice;
+
 const char* kRuntime14 = "SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.4";
 const char* kRuntime13 = "SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.3";
 const char* kPlugin = "SOFTWARE\\JavaSoft\\Java Plug-in";
 const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Novra Browser Controls";
-const std::string kHeading = "Novra Browser Controls were installed for use with the following Java VMs:     \n\n";
-const std::string kOutOfDate =
-    "Note that the Sun Java Plug-in version installed for use with your web browser   \n"
-    "is out of date, and has known bugs which affect the Novra Browser Controls.\n"
-    "Please consider upgrading by visiting\n\n"
-    "\thttp://java.sun.com/getjava/\n\n";
-const std::string kInUse =
-    "An older version of the Novra Browser Controls appears to be in use.\n"
-    "This is preventing installation for some Java VMs on your system.\n"
-    "Please close all browser windows and repeat Browser Control installation.\n";
 
 bool Contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
@@ -125,7 +120,7 @@ TEST_F(Steps, InstallRunWithBothVMsAndAnOutOfDatePlugin) {
   machine.AddSunRuntime(kRuntime14, "0");
   EXPECT_TRUE(RunInstall());
   ASSERT_EQ(1u, machine.boxes.size());
-  EXPECT_EQ(kHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.0\n\n" + kOutOfDate, machine.boxes[0].text);
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.0\n\n" + kOutOfDateNotice, machine.boxes[0].text);
   EXPECT_EQ("Warning!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION), machine.boxes[0].type);
   EXPECT_FALSE(machine.boxes[0].logClosed) << "an install keeps its log open while the box shows";
@@ -287,7 +282,7 @@ TEST(SunPluginSteps, ReleaseTable) {
     auto installer = NewInstaller();
     EXPECT_TRUE(installer->InstallForSunPlugin()) << row.vmLine;
     EXPECT_EQ(row.vmLine, std::string(installer->vmList.GetText()));
-    EXPECT_EQ(row.notice ? kOutOfDate : "", std::string(installer->summary.GetText())) << row.vmLine;
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.vmLine;
     EXPECT_EQ(row.notice, installer->warning) << row.vmLine;
     EXPECT_TRUE(machine.Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
     installer.reset();
@@ -313,7 +308,7 @@ TEST(SunPluginSteps, VersionsUnderThePluginKey) {
     auto installer = NewInstaller();
     EXPECT_TRUE(installer->InstallForSunPlugin()) << row.tried;
     EXPECT_EQ(std::string("\tSun Java VM version ") + row.tried + "\n", std::string(installer->vmList.GetText()));
-    EXPECT_EQ(row.notice ? kOutOfDate : "", std::string(installer->summary.GetText())) << row.tried;
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.tried;
     installer.reset();
     const std::string log = machine.LogText();
     EXPECT_TRUE(Contains(log, std::string("attempting ") + row.tried + " install\r\n")) << row.tried;
@@ -335,7 +330,7 @@ TEST_F(Steps, ALockedArchiveIsReportedOnce) {
   auto installer = NewInstaller();
   EXPECT_FALSE(installer->InstallForSunPlugin());
   ::CloseHandle(held);
-  EXPECT_EQ(kInUse, std::string(installer->summary.GetText())) << "two attempts, one notice";
+  EXPECT_EQ(kInUseNotice, std::string(installer->summary.GetText())) << "two attempts, one notice";
   EXPECT_TRUE(installer->warning);
   EXPECT_TRUE(installer->inUseNoticeGiven);
   installer.reset();

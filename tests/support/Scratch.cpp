@@ -1,5 +1,7 @@
 #include "tests/support/Scratch.h"
 
+#include "tools/driver/UserSession.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -67,27 +69,6 @@ bool ScratchKey::ReadRaw(const std::string& relative, const char* name, DWORD& t
   return true;
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(child);
-      } else {
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(path.c_str());
-}
-
 ScratchDir::ScratchDir() {
   char temp[MAX_PATH + 1];
   const DWORD n = GetTempPathA(sizeof temp, temp);
@@ -96,7 +77,7 @@ ScratchDir::ScratchDir() {
   Require(CreateDirectoryA(path_.c_str(), nullptr) != 0, "cannot create the scratch folder");
 }
 
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
+ScratchDir::~ScratchDir() { UserSession::RemoveTree(path_); }
 
 void ScratchDir::WriteFile(const std::string& relative, const std::string& bytes) const {
   std::FILE* file = std::fopen((*this / relative).c_str(), "wb");
@@ -105,16 +86,7 @@ void ScratchDir::WriteFile(const std::string& relative, const std::string& bytes
   std::fclose(file);
 }
 
-std::string ScratchDir::ReadFile(const std::string& relative) const {
-  std::FILE* file = std::fopen((*this / relative).c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  std::string bytes;
-  char chunk[4096];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-  std::fclose(file);
-  return bytes;
-}
+std::string ScratchDir::ReadFile(const std::string& relative) const { return UserSession::ReadFile(*this / relative); }
 
 void ScratchDir::MakeDir(const std::string& relative) const {
   Require(CreateDirectoryA((*this / relative).c_str(), nullptr) != 0, "cannot make a scratch subfolder");

@@ -55,7 +55,4 @@ class ScratchDir {
   std::string path_;
 };
 
-// Removes a folder tree with plain Win32 calls, clearing read-only flags.
-void RemoveTree(const std::string& path);
-
 }  // namespace Vantu::Testing
