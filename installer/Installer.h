@@ -53,8 +53,8 @@ class CInstaller {
 
  private:
   void AppendOutOfDateNotice();
-  // Reads "MicroVersion" of the runtime key and adds ".<text>" to vmList;
-  // returns whether it was read (text holds it).
+  // Reads "MicroVersion" of the runtime key into text, logging what fails;
+  // returns whether it was read.
   bool ReadMicroVersion(const char* keyPath, Vantu::CString& text);
 };
 
