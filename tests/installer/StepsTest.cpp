@@ -451,6 +451,18 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   EXPECT_TRUE(Contains(Log(), "couldn't delete file " + machine.package + "\\LICENSE\r\n"));
 }
 
+TEST_F(Steps, InstallCleanupWithoutAnApplicationDirectory) {
+  auto installer = NewInstaller();
+  {
+    FailCall<&Win32Calls::GetModuleFileNameA> unknown(DWORD{0}, ERROR_ACCESS_DENIED);
+    installer->CleanUp();
+  }
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't get kApplication dir\r\nFailure: invalid handle value\r\n"));
+  EXPECT_TRUE(machine.processCommandLine.empty());
+  EXPECT_TRUE(machine.Exists(machine.package + "\\NovraApplet.jar")) << "nothing is deleted without the directory";
+}
+
 TEST_F(Steps, CleanupWhoseBatchCannotBeMade) {
   FailCall<&Win32Calls::CreateFileA> denied(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
   auto uninstaller = NewUninstaller();
