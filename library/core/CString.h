@@ -20,6 +20,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <utility>
 
 namespace Vantu {
 
@@ -111,19 +112,23 @@ class CString {
   char* buffer;
 };
 
-// Hands a borrowed CString buffer back when the scope ends, however it ends.
-class CStringBufferGuard {
+// Hands a borrowed string buffer back when the scope ends, however it ends.
+// Serves CString and CWideString alike.
+template <typename StringType>
+class BufferGuard {
  public:
-  CStringBufferGuard(CString& str, int32_t minSize) : str_(str), buffer_(str.LockBuffer(minSize)) {}
-  ~CStringBufferGuard() { str_.UnlockBuffer(); }
-  CStringBufferGuard(const CStringBufferGuard&) = delete;
-  CStringBufferGuard& operator=(const CStringBufferGuard&) = delete;
-  char* Get() const { return buffer_; }
+  BufferGuard(StringType& str, int32_t minSize) : str_(str), buffer_(str.LockBuffer(minSize)) {}
+  ~BufferGuard() { str_.UnlockBuffer(); }
+  BufferGuard(const BufferGuard&) = delete;
+  BufferGuard& operator=(const BufferGuard&) = delete;
+  auto* Get() const { return buffer_; }
 
  private:
-  CString& str_;
-  char* buffer_;
+  StringType& str_;
+  decltype(std::declval<StringType&>().LockBuffer(0)) buffer_;
 };
+
+using CStringBufferGuard = BufferGuard<CString>;
 
 // ASCII case-insensitive comparison: 'A'..'Z' fold to 'a'..'z'; every other
 // byte, 128..255 included, compares unchanged (as unsigned).

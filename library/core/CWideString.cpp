@@ -1,5 +1,7 @@
 #include "library/core/CWideString.h"
 
+#include "library/core/CString.h"
+
 #include <cstring>
 #include <cwchar>
 
@@ -14,20 +16,6 @@ namespace {
 const wchar_t kSharedEmptyWide[1] = {0};
 
 wchar_t* SharedEmptyWide() { return const_cast<wchar_t*>(kSharedEmptyWide); }
-
-// Hands the borrowed buffer back however the conversion scope is left.
-class WideBufferGuard {
- public:
-  WideBufferGuard(CWideString& str, int32_t minSize) : str_(str), buffer_(str.LockBuffer(minSize)) {}
-  ~WideBufferGuard() { str_.UnlockBuffer(); }
-  WideBufferGuard(const WideBufferGuard&) = delete;
-  WideBufferGuard& operator=(const WideBufferGuard&) = delete;
-  wchar_t* Get() const { return buffer_; }
-
- private:
-  CWideString& str_;
-  wchar_t* buffer_;
-};
 
 }  // namespace
 
@@ -85,7 +73,7 @@ void CWideString::AssignMultiByte(const char* text) {
   Empty();
   const int32_t n = static_cast<int32_t>(std::strlen(text));
   if (n == 0) return;
-  WideBufferGuard guard(*this, n + 1);
+  BufferGuard<CWideString> guard(*this, n + 1);
   // A byte never yields more than one UTF-16 unit in an ANSI code page, so
   // n + 1 units hold the text and its terminator.
   const int written = Platform::Win32().MultiByteToWideChar(CP_ACP, 0, text, -1, guard.Get(), n + 1);

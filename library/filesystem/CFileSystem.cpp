@@ -159,25 +159,29 @@ RStatus CFileSystem::ReplaceFile(const CFSPath& source, const CFSPath& target) {
   return restored.IsFailure() ? restored : moved;
 }
 
-RStatus CFileSystem::Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
-                          bool overwrite) {
+namespace {
+
+// Where a copy or move of source lands: inside target when that is a
+// directory (under the source's file name), otherwise target itself.
+CFSPath RealTarget(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) {
   CFSPath realTarget(target);
   if (targetFileSystem.CheckIsDirectory(target) == Ok) {
     CString name;
     source.GetPartText(CFSPath::kFileName, name);
     realTarget.Append(name.GetText());
   }
-  return CopyFileTo(source, realTarget, targetFileSystem, overwrite);
+  return realTarget;
+}
+
+}  // namespace
+
+RStatus CFileSystem::Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
+                          bool overwrite) {
+  return CopyFileTo(source, RealTarget(source, target, targetFileSystem), targetFileSystem, overwrite);
 }
 
 RStatus CFileSystem::Move(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) {
-  CFSPath realTarget(target);
-  if (targetFileSystem.CheckIsDirectory(target) == Ok) {
-    CString name;
-    source.GetPartText(CFSPath::kFileName, name);
-    realTarget.Append(name.GetText());
-  }
-  return MoveFileTo(source, realTarget, targetFileSystem);
+  return MoveFileTo(source, RealTarget(source, target, targetFileSystem), targetFileSystem);
 }
 
 RStatus CFileSystem::MoveDirectoryEntry(const CFSPath& from, const CFSPath& to) { return MoveFileEntry(from, to); }
