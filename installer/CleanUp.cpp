@@ -13,12 +13,6 @@ namespace {
 using Platform::ScopedHandle;
 using Platform::Win32;
 
-CFSPath InDirectory(const CFSPath& directory, const char* name) {
-  CFSPath path(directory);
-  path.Append(name);
-  return path;
-}
-
 // Writes the batch file afresh; false when it cannot be created.
 bool WriteBatch(CLogStream& log, const CFSPath& batchPath, const CString& text) {
   ScopedHandle file(Win32().CreateFileA(batchPath.GetNative(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -44,10 +38,12 @@ bool StartBatch(CLogStream& log, const CFSPath& batchPath, const CFSPath& direct
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   auto& os = Win32();
-  const BOOL started = os.CreateProcessA(nullptr, commandLine.LockBuffer(0), nullptr, nullptr, FALSE,
-                                         CREATE_SUSPENDED | IDLE_PRIORITY_CLASS, nullptr, directory.GetNative(),
-                                         &startup, &process);
-  commandLine.UnlockBuffer();
+  BOOL started = FALSE;
+  if (char* line = commandLine.LockBuffer(0)) {
+    started = os.CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED | IDLE_PRIORITY_CLASS,
+                                nullptr, directory.GetNative(), &startup, &process);
+    commandLine.UnlockBuffer();
+  }
   if (!log.LogResult(started != FALSE, "couldn't create process for bat file", true)) return false;
 
   os.SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
@@ -69,17 +65,17 @@ void CInstaller::CleanUp() {
       "couldn't get kApplication dir", true);
   if (haveDirectory) {
     for (const char* name : {Product::kArchiveFileName, Product::kUnzipFileName, Product::kLicenseFileName}) {
-      const CFSPath file = InDirectory(directory, name);
+      const CFSPath file = Below(directory, name);
       if (gLocalFileSystem.DeleteFile(file, false).IsFailure()) {
         log->Printf("couldn't delete file %s\n", file.GetNative());
       }
     }
   }
 
-  const CFSPath batchPath = InDirectory(directory, Product::kBatchFileName);
-  const CFSPath unzip = InDirectory(directory, Product::kUnzipFileName);
-  const CFSPath archive = InDirectory(directory, Product::kArchiveFileName);
-  const CFSPath installer = InDirectory(directory, Product::kInstallerFileName);
+  const CFSPath batchPath = Below(directory, Product::kBatchFileName);
+  const CFSPath unzip = Below(directory, Product::kUnzipFileName);
+  const CFSPath archive = Below(directory, Product::kArchiveFileName);
+  const CFSPath installer = Below(directory, Product::kInstallerFileName);
   const char* files[] = {unzip.GetNative(), archive.GetNative(), installer.GetNative()};
   // Without the directory every path is empty, and creating the batch fails.
   if (!WriteBatch(*log, batchPath, BuildCleanupBatch(files, 3, batchPath.GetNative()))) return;
@@ -93,8 +89,8 @@ bool CUninstaller::CleanUp() {
                       "couldn't get kApplication dir", true)) {
     return false;
   }
-  const CFSPath uninstaller = InDirectory(directory, Product::kUninstallerFileName);
-  const CFSPath batchPath = InDirectory(directory, Product::kBatchFileName);
+  const CFSPath uninstaller = Below(directory, Product::kUninstallerFileName);
+  const CFSPath batchPath = Below(directory, Product::kBatchFileName);
   const char* files[] = {uninstaller.GetNative()};
   if (!WriteBatch(*log, batchPath, BuildCleanupBatch(files, 1, batchPath.GetNative()))) return false;
   if (!StartBatch(*log, batchPath, directory)) return false;

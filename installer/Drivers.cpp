@@ -7,8 +7,16 @@
 
 using namespace Vantu;
 
+CFSPath Below(const CFSPath& directory, const char* name) {
+  CFSPath path(directory);
+  if (path.Append(name).IsFailure()) return CFSPath();
+  return path;
+}
+
 CInstaller::CInstaller() : warning(false), inUseNoticeGiven(false) {
-  gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, appDir);
+  // Without its own directory appDir stays unbound: every step that needs it
+  // then fails on its own path check and logs why.
+  static_cast<void>(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, appDir));
 }
 
 CInstaller::~CInstaller() = default;
@@ -44,7 +52,6 @@ bool RunInstall() {
   Platform::Win32().MessageBoxA(nullptr, message.text.GetText(), message.caption, message.type);
 
   // The log stays open while the box is shown and closes with the run object.
-  installer->log->Finish(nullptr);
   return true;
 }
 
@@ -60,7 +67,6 @@ bool RunUninstall() {
   const bool overall = microsoftResult && sunResult && unregistered && cleaned;
 
   // The log is closed before the box appears.
-  uninstaller->log->Finish(nullptr);
   uninstaller.reset();
 
   if (overall) {

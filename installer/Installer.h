@@ -84,5 +84,10 @@ class CUninstaller {
 };
 
 // The drivers; both return true.
+// directory\name, for the product's own fixed names. A name that the path
+// refuses gives an unbound path, so that the step's next file-system call
+// fails and is logged: it never acts on the directory itself.
+Vantu::CFSPath Below(const Vantu::CFSPath& directory, const char* name);
+
 bool RunInstall();
 bool RunUninstall();

@@ -7,12 +7,14 @@
 using namespace Vantu;
 
 CLogStream::CLogStream(const char* fileName) {
-  gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kTempDir, path);
-  path.Append(fileName);
-  Open(path, SF_CreateAlways | SF_WriteOnly | SF_TranslateNewline);
-  if (GetState() != SS_Open) return;
+  // A log that cannot be placed or opened stays closed: every write to it is
+  // then lost and the run goes on the same.
+  if (gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kTempDir, path).IsFailure()) return;
+  if (path.Append(fileName).IsFailure()) return;
+  if (Open(path, SF_CreateAlways | SF_WriteOnly | SF_TranslateNewline).IsFailure()) return;
   CString started;
-  CTimeStamp().FormatTime("%c", started);
+  // A clock the run-time cannot read leaves the time out of the first line.
+  static_cast<void>(CTimeStamp().FormatTime("%c", started));
   Printf("DAZizarud log started (%s).\n", started.GetText());
   Printf("version %s\n\n", Product::kLogVersion);
 }
@@ -31,8 +33,9 @@ bool CLogStream::LogStatus(RStatus status, const char* text, bool failuresOnly) 
   return ok;
 }
 
-void CLogStream::Finish(const CFSPath* destination) {
-  if (GetState() != SS_Open) return;
+RStatus CLogStream::Finish(const CFSPath* destination) {
+  if (destination == nullptr) return Ok;
+  if (GetState() != SS_Open) return E_NotOpen;
   const CFSPath source(path);
-  if (destination != nullptr) gLocalFileSystem.Copy(source, *destination, gLocalFileSystem, true);
+  return gLocalFileSystem.Copy(source, *destination, gLocalFileSystem, true);
 }

@@ -25,7 +25,9 @@ class CLogStream : public Vantu::CFileStream {
   bool LogStatus(Vantu::RStatus status, const char* text, bool failuresOnly);
   // When destination is given and the log is open, copies what reached the
   // disk so far there (into it, when it is a directory). The log stays open.
-  void Finish(const Vantu::CFSPath* destination);
+  // Ok without a destination; E_NotOpen when the log is not open; else the
+  // copy's status.
+  Vantu::RStatus Finish(const Vantu::CFSPath* destination);
 
   const Vantu::CFSPath& GetPath() const { return path; }
 

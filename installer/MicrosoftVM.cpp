@@ -27,13 +27,13 @@ bool CInstaller::InstallForMicrosoftVM() {
     Platform::Win32().MessageBoxA(nullptr, "Unable to get Windows directory location", "Error!", MB_ICONHAND);
     return false;
   }
-  classDirectory.Append("JAVA");
+  classDirectory = Below(classDirectory, "JAVA");
   const CFSPath javaDirectory(classDirectory);
 
-  classDirectory.Append("lib");
+  classDirectory = Below(classDirectory, "lib");
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(classDirectory), classDirectory.GetNative(), false)) {
     classDirectory.Assign(javaDirectory);
-    classDirectory.Append("trustlib");
+    classDirectory = Below(classDirectory, "trustlib");
     if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(classDirectory), classDirectory.GetNative(), false)) {
       return false;
     }
@@ -64,7 +64,7 @@ bool CInstaller::InstallForMicrosoftVM() {
   }
 
   CFSPath packageDirectory(classDirectory);
-  packageDirectory.Append(Product::kPackageDirectory);
+  packageDirectory = Below(packageDirectory, Product::kPackageDirectory);
   int checks = 0;
   bool found = gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   while (!found && checks < kMaxChecks) {

@@ -140,7 +140,7 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
     return false;
   }
 
-  appletDirectory.Append("lib");
+  appletDirectory = Below(appletDirectory, "lib");
   if (!log->LogResult(gLocalFileSystem.CheckIsDirectory(appletDirectory) == Ok, "checking if JavaHome/lib exists",
                       false)) {
     if (!log->LogResult(gLocalFileSystem.CreateDirectoryPath(appletDirectory).IsSuccess(),
@@ -149,7 +149,7 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
       summary.Append("Unable to create lib subdirectory.\n");
     }
   }
-  appletDirectory.Append("applet");
+  appletDirectory = Below(appletDirectory, "applet");
   if (!log->LogResult(gLocalFileSystem.CheckIsDirectory(appletDirectory) == Ok,
                       "checking if JavaHome/lib/applet exists", false)) {
     if (!log->LogResult(gLocalFileSystem.CreateDirectoryPath(appletDirectory).IsSuccess(),
@@ -162,7 +162,7 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
 }
 
 bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
-  targetDirectory.Append(Product::kArchiveFileName);
+  targetDirectory = Below(targetDirectory, Product::kArchiveFileName);
   const CFSPath& destination = targetDirectory;
 
   CFSPath source;
@@ -171,7 +171,7 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
     summary.Append("Unable to determine temp directory.\n");
     return false;
   }
-  source.Append(Product::kArchiveFileName);
+  source = Below(source, Product::kArchiveFileName);
   if (!log->LogResult(gLocalFileSystem.CheckIsFile(source) == Ok, "source file missing", true)) return false;
 
   const bool destinationExists = gLocalFileSystem.CheckIsFile(destination) == Ok;

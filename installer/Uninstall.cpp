@@ -10,17 +10,6 @@
 
 using namespace Vantu;
 
-namespace {
-
-CFSPath Below(const CFSPath& directory, const char* first, const char* second) {
-  CFSPath path(directory);
-  path.Append(first);
-  path.Append(second);
-  return path;
-}
-
-}  // namespace
-
 bool CUninstaller::UnregisterUninstall() {
   CRegistryKey parent;
   if (!log->LogResult(parent.Open(Product::kUninstallParentKey, CRegistryKey::CreateWritable),
@@ -40,7 +29,7 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
                       "Unable to get Windows system dir", true)) {
     return false;
   }
-  javaDirectory.Append("JAVA");
+  javaDirectory = Below(javaDirectory, "JAVA");
 
   // Removes one package directory with everything in it, read-only entries
   // included; false (with the line given) when that fails.
@@ -50,24 +39,26 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
     return false;
   };
 
-  if (gLocalFileSystem.CheckIsDirectory(Below(javaDirectory, "lib", "novra3")) == Ok) {
+  const CFSPath lib = Below(javaDirectory, "lib");
+  if (gLocalFileSystem.CheckIsDirectory(Below(lib, "novra3")) == Ok) {
     // Every package directory of the lib layout must be there to go.
-    if (!remove(Below(javaDirectory, "lib", "novra3"), "Cannot remove Java/lib/novra3 directory")) result = false;
-    if (!remove(Below(javaDirectory, "lib", "org"), "Cannot remove Java/lib/org directory")) result = false;
-    if (!remove(Below(javaDirectory, "lib", "novra"), "Cannot remove Java/lib/novra directory")) result = false;
+    if (!remove(Below(lib, "novra3"), "Cannot remove Java/lib/novra3 directory")) result = false;
+    if (!remove(Below(lib, "org"), "Cannot remove Java/lib/org directory")) result = false;
+    if (!remove(Below(lib, "novra"), "Cannot remove Java/lib/novra directory")) result = false;
     log->WriteLine("uninstall from WINDIR/Java/lib successful");
     return result;
   }
 
-  const CFSPath package = Below(javaDirectory, "trustlib", "novra3");
+  const CFSPath trustlib = Below(javaDirectory, "trustlib");
+  const CFSPath package = Below(trustlib, "novra3");
   if (gLocalFileSystem.CheckIsDirectory(package) != Ok) return false;
   if (!remove(package, "Cannot remove Java/trustlib/novra3 directory")) result = false;
-  const CFSPath novra = Below(javaDirectory, "trustlib", "novra");
+  const CFSPath novra = Below(trustlib, "novra");
   if (gLocalFileSystem.CheckIsDirectory(novra) == Ok &&
       !remove(novra, "Cannot remove Java/trustlib/novra directory")) {
     result = false;
   }
-  const CFSPath org = Below(javaDirectory, "trustlib", "org");
+  const CFSPath org = Below(trustlib, "org");
   if (gLocalFileSystem.CheckIsDirectory(org) == Ok && !remove(org, "Cannot remove Java/trustlib/org directory")) {
     result = false;
   }
@@ -85,16 +76,17 @@ bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDi
   CFSPath home;
   home.SetLocal(javaHome.GetText());
   appletDirectory.Assign(home);
-  appletDirectory.Append("lib");
-  appletDirectory.Append("applet");
+  appletDirectory = Below(appletDirectory, "lib");
+  appletDirectory = Below(appletDirectory, "applet");
   return true;
 }
 
 bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
-  CFSPath archive(appletDirectory);
-  archive.Append(Product::kArchiveFileName);
+  const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
   CString display;
-  archive.GetDisplayText(display, -1, nullptr);
+  // Unabbreviated, the display text is the native name, which a failure
+  // leaves in place too: the line shows it either way.
+  static_cast<void>(archive.GetDisplayText(display, -1, nullptr));
   if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) {
     log->Printf("couldn't remove %s\n", display.GetText());
     return false;
@@ -136,7 +128,7 @@ bool CUninstaller::UninstallFromSunPlugin() {
       continue;
     }
     CFSPath archive(appletDirectory);
-    archive.Append(Product::kArchiveFileName);
+    archive = Below(archive, Product::kArchiveFileName);
     if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) continue;
     log->PutString("removing ");
     log->PutString(name.GetText());

@@ -11,7 +11,7 @@ using namespace Vantu;
 
 bool CInstaller::PlaceUninstaller() {
   CFSPath source(appDir);
-  source.Append(Product::kInstallerFileName);
+  source = Below(source, Product::kInstallerFileName);
   log->WriteLine("\nAdd/Remove Programs\n---------------\n");
 
   CFSPath destination;
@@ -20,11 +20,11 @@ bool CInstaller::PlaceUninstaller() {
           "couldn't read Program Files dir", true)) {
     return false;
   }
-  destination.Append(Product::kProductFolder);
+  destination = Below(destination, Product::kProductFolder);
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(destination), "Creating Novra Directory", false)) {
     log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
   }
-  destination.Append(Product::kUninstallerFileName);
+  destination = Below(destination, Product::kUninstallerFileName);
   return log->LogStatus(gLocalFileSystem.Copy(source, destination, gLocalFileSystem, true), "copying uninstaller",
                         false);
 }
@@ -49,8 +49,8 @@ bool CInstaller::RegisterUninstall() {
                       "couldn't read Program Files dir", true)) {
     return false;
   }
-  uninstaller.Append(Product::kProductFolder);
-  uninstaller.Append(Product::kUninstallerFileName);
+  uninstaller = Below(uninstaller, Product::kProductFolder);
+  uninstaller = Below(uninstaller, Product::kUninstallerFileName);
   write("DisplayIcon", uninstaller.GetNative(), "Create DisplayIcon registry key.", false);
   // Quoted: the path has blanks ("Program Files"), and an unquoted command
   // line lets Windows try C:\Program.exe first.

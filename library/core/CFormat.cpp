@@ -56,15 +56,25 @@ void ClearGlobalPlaceholders() { Globals().Clear(); }
 
 bool ParseSpec(const char* spec, char& conversion, char& pad, int32_t& width) {
   pad = ' ';
+  if (spec == nullptr) {
+    width = 0;
+    return false;
+  }
   if (*spec == '0') {
     pad = '0';
     ++spec;
   }
   width = 0;
   // A spec holds at most 10 characters, but a caller may pass any text:
-  // stop growing the width before it can overflow.
+  // stop growing the width once it passes the bound, before it can overflow.
+  bool tooWide = false;
   for (; *spec >= '0' && *spec <= '9'; ++spec) {
-    if (width <= (INT32_MAX - 9) / 10) width = width * 10 + (*spec - '0');
+    if (!tooWide) width = width * 10 + (*spec - '0');
+    if (width > kMaxFieldWidth) tooWide = true;
+  }
+  if (tooWide) {
+    width = 0;
+    return false;
   }
   if (*spec == '\0' || IsConversionLetter(*spec)) {
     conversion = *spec;
@@ -77,14 +87,23 @@ bool PadValue(const char* spec, const char* value, CString& destination) {
   char conversion = 0;
   char pad = ' ';
   int32_t width = 0;
-  if (*spec != '\0') ParseSpec(spec, conversion, pad, width);
-  const int32_t valueLength = static_cast<int32_t>(std::strlen(value));
-  if (width > valueLength) destination.AppendChar(pad, width - valueLength);
+  if (value == nullptr) value = "";
+  // Only the pad character and the width matter here; a spec that ParseSpec
+  // calls malformed still pads with what it could read.
+  if (spec != nullptr && *spec != '\0') static_cast<void>(ParseSpec(spec, conversion, pad, width));
+  const size_t valueLength = std::strlen(value);
+  if (static_cast<size_t>(width) > valueLength) destination.AppendChar(pad, width - static_cast<int32_t>(valueLength));
   destination.Append(value);
   return true;
 }
 
+bool AreValidDelimiters(const char* delimiters) {
+  if (delimiters == nullptr) return true;
+  return delimiters[0] != '\0' && delimiters[1] != '\0' && delimiters[2] == '\0' && delimiters[0] != delimiters[1];
+}
+
 int32_t ExpandGlobals(CString& text, const char* delimiters) {
+  if (!AreValidDelimiters(delimiters)) return 0;
   if (delimiters == nullptr) delimiters = "<>";
   int32_t total = 0;
   for (;;) {
@@ -110,14 +129,17 @@ int32_t ExpandGlobals(CString& text, const char* delimiters) {
 
 CFormat::CFormat(const char* text, const char* delimiters_, uint32_t flags) : CString(text), delimiters{'<', '>', 0} {
   if (delimiters_ != nullptr) {
-    delimiters[0] = delimiters_[0];
-    delimiters[1] = delimiters_[0] != '\0' ? delimiters_[1] : '\0';
+    const bool valid = AreValidDelimiters(delimiters_);
+    delimiters[0] = valid ? delimiters_[0] : '\0';
+    delimiters[1] = valid ? delimiters_[1] : '\0';
   }
-  if ((flags & kSkipGlobals) == 0) ExpandGlobals(*this, delimiters);
+  // The table's expansion only reports how much it replaced.
+  if ((flags & kSkipGlobals) == 0 && delimiters[0] != '\0') static_cast<void>(ExpandGlobals(*this, delimiters));
 }
 
 int32_t CFormat::FindPlaceholder(int32_t start, const char* name, char* spec) {
   spec[0] = '\0';
+  if (delimiters[0] == '\0' || name == nullptr) return -1;
   if (start < 0) start = 0;
   if (start > GetLength()) return -1;
   const char open = delimiters[0];
@@ -164,6 +186,7 @@ bool CFormat::Substitute(const char* name, const char* value, CFormatter formatt
   // Every genuine placeholder takes at least two bytes of the text, so more
   // replacements than the text has bytes means a value that brings back its
   // own placeholder; stop there instead of looping forever.
+  if (name == nullptr || value == nullptr || formatter == nullptr) return false;
   const int32_t limit = GetLength();
   int32_t replacements = 0;
   bool result = false;

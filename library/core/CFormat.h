@@ -24,19 +24,30 @@ namespace Vantu {
 // asks Substitute to insert the destination's text.
 using CFormatter = bool (*)(const char* spec, const char* value, CString& destination);
 
+// The widest field a spec may ask for. A wider width is refused: ParseSpec
+// reports it as 0 and returns false, so the value goes in unpadded.
+//   "<v:4096>" pads to 4096;  "<v:4097>", "<v:999999999>" => the bare value
+inline constexpr int32_t kMaxFieldWidth = 4096;
+
 // The standard formatter: the value right-aligned in the spec's width, padded
-// with blanks or zeros; never cut. Always true.
+// with blanks or zeros; never cut. Always true. Null spec or value count as "".
 bool PadValue(const char* spec, const char* value, CString& destination);
 
 // Reads a spec into its conversion letter (0 when none), pad character and
 // width. True when the digits are followed by the end of the spec or by a
 // conversion letter; false when another character follows (conversion is
-// then left untouched, pad and width are still set).
+// then left untouched, pad and width are still set) or when the width is
+// above kMaxFieldWidth (width is then 0).
 bool ParseSpec(const char* spec, char& conversion, char& pad, int32_t& width);
+
+// True for a delimiters text of exactly two different characters, neither of
+// them NUL; null stands for "<>" and is valid too.
+bool AreValidDelimiters(const char* delimiters);
 
 // Replaces <name> of every global entry in text by its value, repeating while
 // a pass made a replacement. Returns the number of replacements. A table whose
 // values refer to each other stops after a bounded number of replacements.
+// Invalid delimiters (see AreValidDelimiters) replace nothing: 0.
 int32_t ExpandGlobals(CString& text, const char* delimiters = nullptr);
 
 // The global placeholder table. Entries keep their own copies of name and
@@ -49,12 +60,16 @@ class CFormat : public CString {
   static constexpr uint32_t kSkipGlobals = 0x1;
   static constexpr int32_t kMaxSpecLength = 10;
 
-  // delimiters: exactly two characters (opening, closing), or null for "<>".
+  // delimiters: exactly two different characters (opening, closing), or
+  // null for "<>". Any other delimiters text ("", "<", "||", "<<>") is
+  // refused: the format then has no placeholders (GetDelimiters() is "",
+  // Substitute and FindPlaceholder find nothing) and keeps its text as given.
   explicit CFormat(const char* text, const char* delimiters = nullptr, uint32_t flags = 0);
   ~CFormat() override = default;
 
   // Replaces every placeholder of that name. Returns true when at least one
-  // formatter result was inserted. Text that is not a well-formed placeholder
+  // formatter result was inserted; a null name, value or formatter changes
+  // nothing and gives false. Text that is not a well-formed placeholder
   // stays untouched. A value that contains its own placeholder would be found
   // again forever; replacement stops after a bound proportional to the text.
   bool Substitute(const char* name, const char* value, CFormatter formatter = PadValue);

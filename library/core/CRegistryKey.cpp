@@ -134,6 +134,7 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
     // One byte beyond the data for a terminator the value may lack.
     CStringBufferGuard guard(destination, static_cast<int32_t>(wanted) + 1);
     auto* buffer = reinterpret_cast<BYTE*>(guard.Get());
+    if (buffer == nullptr) return false;
     DWORD size = static_cast<DWORD>(destination.GetCapacity() - 1);
     DWORD type = REG_NONE;
     const LONG result = Platform::Win32().RegQueryValueExA(handle, valueName, nullptr, &type, buffer, &size);
@@ -182,6 +183,7 @@ bool CRegistryKeyIterator::Next(CString& name) {
   if (!key->infoLoaded || index >= key->subkeyCount) return false;
   DWORD size = key->maxNameLength + 1;
   CStringBufferGuard guard(name, static_cast<int32_t>(size));
+  if (guard.Get() == nullptr) return false;
   guard.Get()[0] = '\0';
   const DWORD current = index++;
   return Platform::Win32().RegEnumKeyExA(key->handle, current, guard.Get(), &size, nullptr, nullptr, nullptr,

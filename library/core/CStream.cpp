@@ -67,10 +67,13 @@ bool CStream::SeekToEnd() {
 }
 
 bool CStream::PutByte(int32_t value) {
-  if (flags & SF_ByteSum) byteSum += static_cast<uint32_t>(value);
-  auto byte = static_cast<uint8_t>(value);
+  // Unsigned arithmetic: the sum wraps modulo 2^32 and the scrambling works
+  // modulo 256, whatever value a caller passes.
+  const auto bits = static_cast<uint32_t>(value);
+  if (flags & SF_ByteSum) byteSum += bits;
+  auto byte = static_cast<uint8_t>(bits);
   if (flags & SF_Scramble) {
-    const auto s = static_cast<uint8_t>(value + 0x3F);
+    const auto s = static_cast<uint8_t>(bits + 0x3Fu);
     byte = static_cast<uint8_t>((s & 0x0F) << 4 | s >> 4);
   }
   return Write(1, &byte, nullptr);
@@ -113,6 +116,9 @@ bool CStream::PutChar(int32_t ch) {
 }
 
 bool CStream::PutCodePoint(int32_t cp) {
+  // The two encodings hold only 16-bit code points; anything else is refused
+  // rather than written as a different character.
+  if (encoding != ENC_Bytes && (cp < 0 || cp > 0xFFFF)) return false;
   switch (encoding) {
     case ENC_Bytes:
       return PutByte(cp);
@@ -132,6 +138,7 @@ bool CStream::PutCodePoint(int32_t cp) {
 }
 
 bool CStream::PutString(const char* text, int32_t length) {
+  if (text == nullptr) return false;
   if (encoding != ENC_Bytes) {
     const CWideString wide(text);
     return PutWideString(wide.GetBuffer(), -1);
@@ -145,6 +152,7 @@ bool CStream::PutString(const char* text, int32_t length) {
 }
 
 bool CStream::PutWideString(const wchar_t* text, int32_t length) {
+  if (text == nullptr) return false;
   for (int32_t i = 0; length < 0 ? text[i] != 0 : i < length; ++i) {
     if (!PutChar(static_cast<uint16_t>(text[i]))) return false;
   }
@@ -172,10 +180,15 @@ bool CStream::VPrintf(const char* format, va_list args) {
   } else {
     // Longer than the work area: format into a block of the exact size
     // rather than cutting the text or writing past the area.
+    // Written up to its first NUL, as text that fits the work area is.
     CString big;
     CStringBufferGuard guard(big, needed + 1);
-    std::vsnprintf(guard.Get(), static_cast<size_t>(needed) + 1, format, again);
-    result = PutString(guard.Get(), needed);
+    if (guard.Get() == nullptr) {
+      result = SetError(E_Memory);
+    } else {
+      std::vsnprintf(guard.Get(), static_cast<size_t>(needed) + 1, format, again);
+      result = PutString(guard.Get(), -1);
+    }
   }
   va_end(again);
   return result;
@@ -198,6 +211,15 @@ CFileStream::~CFileStream() {
 }
 
 RStatus CFileStream::Open(const CFSPath& path, uint32_t openFlags) {
+  // A file someone else owns is neither closed nor lost: refused outright.
+  if (file != nullptr && !ownsFile) return E_AlreadyOpen;
+  // Our own file is closed first, so that its share lock goes with it.
+  if (file != nullptr) {
+    const uint32_t kept = flags;
+    flags &= ~SF_ThrowOnError;
+    static_cast<void>(Close());  // the run-time releases the file whatever it reports
+    flags = kept;
+  }
   flags = openFlags;
   bool readMode = false;
   RStatus refused = Ok;
@@ -249,7 +271,9 @@ RStatus CFileStream::Open(const CFSPath& path, uint32_t openFlags) {
     return Failure;
   }
   state = SS_Open;
-  if (flags & SF_Append) SeekToEnd();
+  // A file that cannot be positioned at its end is still open; its first
+  // write reports the trouble.
+  if (flags & SF_Append) static_cast<void>(SeekToEnd());
   return Ok;
 }
 
@@ -276,7 +300,8 @@ bool CFileStream::Flush() {
 }
 
 bool CFileStream::Read(int32_t count, void* buffer, int32_t* done) {
-  if (file == nullptr) return false;
+  if (done != nullptr) *done = 0;
+  if (file == nullptr || count < 0 || (buffer == nullptr && count > 0)) return false;
   const size_t n = Platform::Win32().fread(buffer, 1, static_cast<size_t>(count), file);
   if (done != nullptr) *done = static_cast<int32_t>(n);
   if (n == static_cast<size_t>(count)) return true;
@@ -285,7 +310,8 @@ bool CFileStream::Read(int32_t count, void* buffer, int32_t* done) {
 }
 
 bool CFileStream::Write(int32_t count, const void* buffer, int32_t* done) {
-  if (file == nullptr) return false;
+  if (done != nullptr) *done = 0;
+  if (file == nullptr || count < 0 || (buffer == nullptr && count > 0)) return false;
   const size_t n = Platform::Win32().fwrite(buffer, 1, static_cast<size_t>(count), file);
   if (done != nullptr) *done = static_cast<int32_t>(n);
   return n == static_cast<size_t>(count) ? true : SetError(Failure);
@@ -298,12 +324,14 @@ bool CFileStream::Seek(int32_t position) {
 
 bool CFileStream::GetPosition(int32_t& position) {
   if (file == nullptr) return false;
-  position = static_cast<int32_t>(Platform::Win32().ftell(file));
+  const long where = Platform::Win32().ftell(file);
+  if (where < 0) return false;
+  position = static_cast<int32_t>(where);
   return true;
 }
 
 bool CFileStream::SetLength(int32_t length) {
-  if (file == nullptr) return false;
+  if (file == nullptr || length < 0) return false;
   return Platform::Win32().chsize(_fileno(file), length) == 0;
 }
 

@@ -95,14 +95,17 @@ class CStream {
   // -1 writes nothing and succeeds.
   bool PutChar(int32_t ch);
   bool PutIndent();
-  // UTF-8 has no four-byte form: only code points up to 0xFFFF are encoded.
+  // UTF-8 has no four-byte form: under ENC_UTF8 and ENC_UTF16 only code
+  // points 0..0xFFFF are written, others give false and write nothing.
+  // ENC_Bytes writes the low 8 bits of any value.
   bool PutCodePoint(int32_t codePoint);
   // length < 0: up to the NUL. Under ENC_Bytes exactly length bytes (NULs
   // included); under another encoding the whole text through the ANSI code
-  // page, length ignored.
+  // page, length ignored. A null text writes nothing: false.
   bool PutString(const char* text, int32_t length = -1);
   bool PutWideString(const wchar_t* text, int32_t length = -1);
-  // printf-style; text of any length is written whole.
+  // printf-style; text of any length is written whole, up to its first NUL
+  // (a "%c" of 0 ends the text, however long the result).
   bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool VPrintf(const char* format, va_list args);
   // The text and one line feed.
@@ -111,9 +114,11 @@ class CStream {
   void SetLineEnd(int32_t end) { lineEnd = end; }
   void SetEncoding(int32_t enc) { encoding = enc; }
   // level units at each line start: width blanks each, or a TAB when width <= 0.
+  // Both are clamped to kMaxIndent, a negative level to 0.
+  static constexpr int32_t kMaxIndent = 255;
   void SetIndent(int32_t level, int32_t width) {
-    indentLevel = level;
-    indentWidth = width;
+    indentLevel = level < 0 ? 0 : (level > kMaxIndent ? kMaxIndent : level);
+    indentWidth = width > kMaxIndent ? kMaxIndent : width;
   }
   void SetFilter(CStreamFilter* f) { filter = f; }
 
@@ -149,7 +154,9 @@ class CFileStream : public CStream {
   // disposition picks read or write mode; a file opened for writing shares
   // reading only, one opened SF_ReadOnly shares both (SF_DenyWrite: reading
   // only). Ok, or E_NotFound, E_AlreadyExists, E_NoAccess, E_BadArgument,
-  // Failure with the stream left not open.
+  // Failure with the stream left not open. A file this stream already holds
+  // is closed first (its share lock goes with it); one it wraps for someone
+  // else is kept, and the open refused with E_AlreadyOpen, stream unchanged.
   RStatus Open(const CFSPath& path, uint32_t openFlags);
   // Closes the file (SS_Closed). The stream no longer refers to it
   // afterwards, whatever the close reported: later operations fail.
@@ -157,11 +164,14 @@ class CFileStream : public CStream {
 
   bool IsAtEnd() override;
   bool Flush() override;
+  // A negative count, or a null buffer with a positive one, is refused:
+  // false, done 0, nothing read or written, state unchanged.
   bool Read(int32_t count, void* buffer, int32_t* done = nullptr) override;
   bool Write(int32_t count, const void* buffer, int32_t* done = nullptr) override;
   bool Seek(int32_t position) override;
+  // False, position untouched, when the run-time cannot tell the position.
   bool GetPosition(int32_t& position) override;
-  // Neither changes the state on failure.
+  // Neither changes the state on failure; a negative length is refused.
   bool SetLength(int32_t length) override;
   // The size on disk, without data still buffered.
   bool GetLength(int32_t& length) override;

@@ -19,7 +19,9 @@ char* SharedEmpty() { return const_cast<char*>(kSharedEmpty); }
 // Size of the stack work area of Format; longer results get a heap block.
 constexpr int32_t kFormatWorkArea = 2000;
 
-int32_t TextLength(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
+// Lengths are measured wide so that a sum or a text past the 32-bit range
+// is seen and refused instead of wrapping.
+int64_t TextLength(const char* text) { return static_cast<int64_t>(std::strlen(text)); }
 
 int FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
@@ -27,14 +29,7 @@ int FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 CString::CString() : bufferLocked(false), capacity(0), length(0), buffer(SharedEmpty()) {}
 
-CString::CString(const char* text) : CString() {
-  if (text != nullptr && *text != '\0') {
-    const int32_t n = TextLength(text);
-    Reserve(n + 1);
-    std::memcpy(buffer, text, static_cast<size_t>(n) + 1);
-    length = n;
-  }
-}
+CString::CString(const char* text) : CString() { Assign(text); }
 
 CString::CString(const CString& other) : CString() { Assign(other.GetText()); }
 
@@ -54,14 +49,19 @@ CString& CString::operator=(const CString& other) {
 
 bool CString::HoldsSharedEmpty() const { return buffer == kSharedEmpty; }
 
-void CString::Reserve(int32_t size) {
-  if (size <= capacity) return;
-  const int32_t newCapacity = (size + 99) / 100 * 100;
-  char* block = new char[static_cast<size_t>(newCapacity)];
+bool CString::Reserve(int32_t size) { return Grow(size); }
+
+bool CString::Grow(int64_t size) {
+  if (size <= capacity) return true;
+  if (size > kMaxCapacity) return false;
+  const auto newCapacity = static_cast<int32_t>((size + 99) / 100 * 100);
+  char* block = new (std::nothrow) char[static_cast<size_t>(newCapacity)];
+  if (block == nullptr) return false;
   std::memcpy(block, buffer, static_cast<size_t>(length) + 1);
   if (buffer != kSharedEmpty) delete[] buffer;
   buffer = block;
   capacity = newCapacity;
+  return true;
 }
 
 void CString::Empty() {
@@ -74,39 +74,43 @@ void CString::Assign(const char* text) {
   if (text == buffer) return;
   // The text may be a tail of our own buffer: measure it before emptying,
   // which writes a terminator at the front.
-  const int32_t n = (text == nullptr) ? 0 : TextLength(text);
+  const int64_t n = (text == nullptr) ? 0 : TextLength(text);
   const bool inside = text != nullptr && text > buffer && text < buffer + capacity;
   if (inside) {
     std::memmove(buffer, text, static_cast<size_t>(n) + 1);
-    length = n;
+    length = static_cast<int32_t>(n);
     return;
   }
-  Empty();
-  if (n == 0) return;
-  Reserve(n + 1);
+  if (n == 0) {
+    Empty();
+    return;
+  }
+  // Grow before emptying, so that a refused text leaves the string as it was.
+  if (!Grow(n + 1)) return;
   std::memcpy(buffer, text, static_cast<size_t>(n) + 1);
-  length = n;
+  length = static_cast<int32_t>(n);
 }
 
 void CString::Append(const char* text, int32_t maxCount) {
-  int32_t n = TextLength(text);
+  if (text == nullptr) return;
+  int64_t n = TextLength(text);
   if (maxCount >= 0 && maxCount < n) n = maxCount;
-  const int32_t newLength = length + n;
-  if (newLength <= 0) return;
+  const int64_t newLength = length + n;
+  if (newLength <= 0 || newLength == length) return;
   // The source may lie in our own buffer, which Reserve may release: keep
   // its offset and find it again in the new block.
   const bool inside = text >= buffer && text < buffer + capacity;
   const std::ptrdiff_t offset = text - buffer;
-  Reserve(newLength + 1);
+  if (!Grow(newLength + 1)) return;
   if (inside) text = buffer + offset;
   std::memmove(buffer + length, text, static_cast<size_t>(n));
   buffer[newLength] = '\0';
-  length = newLength;
+  length = static_cast<int32_t>(newLength);
 }
 
 char* CString::AppendChar(char ch, int32_t count) {
   if (count < 0) count = 0;
-  if (length + count + 1 > capacity) Reserve(length + count + 1);
+  if (!Grow(int64_t{length} + count + 1)) return buffer;
   std::memset(buffer + length, static_cast<unsigned char>(ch), static_cast<size_t>(count));
   length += count;
   buffer[length] = '\0';
@@ -114,23 +118,25 @@ char* CString::AppendChar(char ch, int32_t count) {
 }
 
 int32_t CString::Insert(const char* text, int32_t pos, int32_t maxCount) {
+  if (text == nullptr) return length;
   if (pos < 0 || pos > length) pos = length;
-  int32_t n = TextLength(text);
+  int64_t n = TextLength(text);
   if (maxCount >= 0 && maxCount < n) n = maxCount;
-  if (n == 0) return length;
+  if (n == 0 || int64_t{length} + n + 1 > kMaxCapacity) return length;
   // A source inside our own buffer is copied out first: growing may release
   // it, and moving the tail may shift it.
   const bool inside = text >= buffer && text < buffer + capacity;
   CString copy;
   if (inside) {
-    copy.AssignSubstring(text, 0, n);
+    copy.AssignSubstring(text, 0, static_cast<int32_t>(n));
+    if (copy.GetLength() != n) return length;
     text = copy.GetText();
   }
-  Reserve(length + n + 1);
+  if (!Grow(length + n + 1)) return length;
   const size_t tail = std::strlen(buffer + pos) + 1;
   std::memmove(buffer + pos + n, buffer + pos, tail);
   std::memcpy(buffer + pos, text, static_cast<size_t>(n));
-  length += n;
+  length += static_cast<int32_t>(n);
   return length;
 }
 
@@ -144,10 +150,10 @@ int32_t CString::Delete(int32_t pos, int32_t count) {
 
 void CString::AssignSubstring(const char* text, int32_t start, int32_t count) {
   if (text == nullptr) return;
-  const int32_t n = TextLength(text);
+  const int64_t n = TextLength(text);
   if (start < 0) start = 0;
-  if (start > n) start = n;
-  if (count < 0 || count > n - start) count = n - start;
+  if (start > n) start = static_cast<int32_t>(n);
+  if (count < 0 || count > n - start) count = static_cast<int32_t>(n - start);
   // The text may be our own: keep its offset across the growth step.
   const bool inside = text >= buffer && text < buffer + capacity;
   const std::ptrdiff_t offset = text - buffer;
@@ -155,7 +161,7 @@ void CString::AssignSubstring(const char* text, int32_t start, int32_t count) {
     Empty();
     return;
   }
-  Reserve(count + 1);
+  if (!Grow(int64_t{count} + 1)) return;
   if (inside) text = buffer + offset;
   std::memmove(buffer, text + start, static_cast<size_t>(count));
   buffer[count] = '\0';
@@ -187,16 +193,13 @@ int32_t CString::FindChar(char ch, int32_t start, bool caseSensitive) const {
 }
 
 char* CString::LockBuffer(int32_t minSize) {
-  if (minSize > 0) {
-    Reserve(minSize);
-  } else if (buffer == kSharedEmpty) {
-    Reserve(1);
-  }
+  if (!Grow(minSize > 0 ? minSize : 1)) return nullptr;
   bufferLocked = true;
   return buffer;
 }
 
 void CString::UnlockBuffer() {
+  if (!bufferLocked) return;
   bufferLocked = false;
   // The shared empty buffer cannot be lent, so buffer is our own or empty;
   // never scan past the block even if the borrower forgot the terminator.
@@ -234,10 +237,12 @@ CString& CString::FormatV(const char* format, va_list args) {
   } else {
     // Too long for the work area: format again into a block of the exact
     // size, so that the text is neither cut nor written past an end.
-    char* big = new char[static_cast<size_t>(needed) + 1];
-    std::vsnprintf(big, static_cast<size_t>(needed) + 1, format, again);
-    Assign(big);
-    delete[] big;
+    // A block that cannot be had leaves the string as it was.
+    if (char* big = new (std::nothrow) char[static_cast<size_t>(needed) + 1]) {
+      std::vsnprintf(big, static_cast<size_t>(needed) + 1, format, again);
+      Assign(big);
+      delete[] big;
+    }
   }
   va_end(again);
   return *this;

@@ -15,7 +15,12 @@
 // index. A position outside 0..GetLength() is clamped into it (an insert
 // position to the end), a negative count means "to the end" (or nothing, for
 // AppendChar), so no call writes outside the buffer. Null texts are accepted
-// only where a comment says so.
+// only where a comment says so; elsewhere a null text changes nothing.
+//
+// A string holds at most kMaxCapacity bytes, its terminator included. An
+// operation whose result would be longer, or whose block cannot be
+// allocated, is refused and leaves the string exactly as it was:
+//   AppendChar('x', INT32_MAX) => unchanged;  Reserve(INT32_MAX) => false
 #pragma once
 
 #include <cstdarg>
@@ -26,6 +31,10 @@ namespace Vantu {
 
 class CString {
  public:
+  // The largest capacity: the largest multiple of 100 that a 32-bit signed
+  // count holds.
+  static constexpr int32_t kMaxCapacity = 2147483600;
+
   CString();
   // Null and "" both give an empty string on the shared empty buffer.
   CString(const char* text);  // NOLINT(google-explicit-constructor): strings convert from text
@@ -80,19 +89,23 @@ class CString {
   void Empty();
 
   // Makes the capacity at least size bytes, in multiples of 100. Keeps the
-  // text and the length.
-  void Reserve(int32_t size);
+  // text and the length. False, with nothing changed, when size is above
+  // kMaxCapacity or the block cannot be allocated.
+  bool Reserve(int32_t size);
 
   // Lends the buffer for direct writing: at least minSize bytes, and always a
   // writable block of its own (never the shared empty buffer). The text is
-  // left in place. Call no other operation until UnlockBuffer.
+  // left in place. Call no other operation until UnlockBuffer. Null, with
+  // the string unchanged and not locked, when the block cannot be had.
   char* LockBuffer(int32_t minSize = 0);
   // Takes the buffer back; the length becomes the count of bytes before the
-  // first NUL, which the caller must have left inside the capacity.
+  // first NUL, which the caller must have left inside the capacity. Does
+  // nothing when the buffer is not lent.
   void UnlockBuffer();
 
   // Replaces the contents with printf-style formatted text. Text of any
-  // length is kept whole.
+  // length is kept whole (or, when it cannot be held, the string is left as
+  // it was).
   CString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   CString& FormatV(const char* format, va_list args);
 
@@ -106,6 +119,9 @@ class CString {
   bool HoldsSharedEmpty() const;
 
  private:
+  // Reserve for sizes computed wide, so that overflowing sums are refused.
+  bool Grow(int64_t size);
+
   bool bufferLocked;
   int32_t capacity;
   int32_t length;
@@ -113,7 +129,8 @@ class CString {
 };
 
 // Hands a borrowed string buffer back when the scope ends, however it ends.
-// Serves CString and CWideString alike.
+// Serves CString and CWideString alike. Get() is null when the string could
+// not lend a block of that size.
 template <typename StringType>
 class BufferGuard {
  public:

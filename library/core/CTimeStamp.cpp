@@ -72,9 +72,11 @@ bool CTimeStamp::FormatTime(const char* format, char* buffer, size_t size) const
 }
 
 bool CTimeStamp::FormatTime(const char* format, CString& destination) const {
-  const int32_t size = static_cast<int32_t>(std::strlen(format)) + 100;
+  const size_t formatLength = std::strlen(format);
+  if (formatLength > static_cast<size_t>(CString::kMaxCapacity - 100)) return false;
+  const int32_t size = static_cast<int32_t>(formatLength) + 100;
   CStringBufferGuard guard(destination, size);
-  return FormatTime(format, guard.Get(), static_cast<size_t>(size));
+  return guard.Get() != nullptr && FormatTime(format, guard.Get(), static_cast<size_t>(size));
 }
 
 }  // namespace Vantu

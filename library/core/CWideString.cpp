@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "platform/Seam.h"
 
@@ -29,14 +30,17 @@ CWideString::~CWideString() {
 
 bool CWideString::HoldsSharedEmpty() const { return buffer == kSharedEmptyWide; }
 
-void CWideString::Reserve(int32_t count) {
-  if (count <= capacity) return;
+bool CWideString::Reserve(int32_t count) {
+  if (count <= capacity) return true;
+  if (count > kMaxCapacity) return false;
   const int32_t newCapacity = (count + 99) / 100 * 100;
-  auto* block = new wchar_t[static_cast<size_t>(newCapacity)];
+  auto* block = new (std::nothrow) wchar_t[static_cast<size_t>(newCapacity)];
+  if (block == nullptr) return false;
   std::memcpy(block, buffer, (static_cast<size_t>(length) + 1) * sizeof(wchar_t));
   if (buffer != kSharedEmptyWide) delete[] buffer;
   buffer = block;
   capacity = newCapacity;
+  return true;
 }
 
 void CWideString::Empty() {
@@ -45,16 +49,13 @@ void CWideString::Empty() {
 }
 
 wchar_t* CWideString::LockBuffer(int32_t minSize) {
-  if (minSize > 0) {
-    Reserve(minSize);
-  } else if (buffer == kSharedEmptyWide) {
-    Reserve(1);
-  }
+  if (!Reserve(minSize > 0 ? minSize : 1)) return nullptr;
   bufferLocked = true;
   return buffer;
 }
 
 void CWideString::UnlockBuffer() {
+  if (!bufferLocked) return;
   bufferLocked = false;
   if (buffer == kSharedEmptyWide) {
     length = 0;
@@ -71,9 +72,12 @@ void CWideString::UnlockBuffer() {
 
 void CWideString::AssignMultiByte(const char* text) {
   Empty();
-  const int32_t n = static_cast<int32_t>(std::strlen(text));
-  if (n == 0) return;
+  if (text == nullptr) return;
+  const size_t measured = std::strlen(text);
+  if (measured == 0 || measured >= static_cast<size_t>(kMaxCapacity)) return;
+  const auto n = static_cast<int32_t>(measured);
   BufferGuard<CWideString> guard(*this, n + 1);
+  if (guard.Get() == nullptr) return;
   // A byte never yields more than one UTF-16 unit in an ANSI code page, so
   // n + 1 units hold the text and its terminator.
   const int written = Platform::Win32().MultiByteToWideChar(CP_ACP, 0, text, -1, guard.Get(), n + 1);

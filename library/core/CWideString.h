@@ -10,24 +10,32 @@ namespace Vantu {
 
 class CWideString {
  public:
+  // The largest capacity in units; its size in bytes still fits 31 bits.
+  static constexpr int32_t kMaxCapacity = 1073741800;
+
   CWideString();
-  // Empty, then AssignMultiByte(text). text must not be null.
+  // Empty, then AssignMultiByte(text).
   explicit CWideString(const char* text);
   CWideString(const CWideString&) = delete;
   CWideString& operator=(const CWideString&) = delete;
   ~CWideString();
 
   // Replaces the contents with text converted from the ANSI code page.
-  // "" leaves the string empty without allocating. When the conversion
-  // fails the string is left empty. text must not be null.
+  // "" and null leave the string empty without allocating. When the
+  // conversion fails, or the text is too long to hold, the string is left
+  // empty.
   void AssignMultiByte(const char* text);
 
   void Empty();
   // Makes the capacity at least count units, in multiples of 100 units.
-  void Reserve(int32_t count);
-  // Lends the buffer (at least minSize units, always a block of its own).
+  // False, with nothing changed, above kMaxCapacity or when the block cannot
+  // be allocated.
+  bool Reserve(int32_t count);
+  // Lends the buffer (at least minSize units, always a block of its own);
+  // null, not locked, when the block cannot be had.
   wchar_t* LockBuffer(int32_t minSize = 0);
   // Takes it back; the length becomes the count of units before the first 0.
+  // Does nothing when the buffer is not lent.
   void UnlockBuffer();
 
   const wchar_t* GetBuffer() const { return buffer; }

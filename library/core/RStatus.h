@@ -14,7 +14,7 @@
 
 namespace Vantu {
 
-class RStatus {
+class [[nodiscard]] RStatus {
  public:
   // (true, 4, 1) => 0x00000401;  (false, 0, 20) => 0x80000214
   constexpr RStatus(bool success, int32_t facility, int32_t code)

@@ -93,8 +93,12 @@ void CFSPath::SetText(const char* nativeText) {
 
   CString root;
   const int32_t rootLength = definition->GetRoot(native.GetText(), root);
-  if (rootLength > 0 && native.GetLength() <= rootLength) {
-    if (root.GetText()[rootLength - 1] != sep) text.AppendChar(sep, 1);
+  // A bare root gets its separator ("C:" => "C:\", "\\srv\share" =>
+  // "\\srv\share\"); one that already ends in a separator still goes
+  // through the trailing-separator step below, which keeps "C:\" and "\" but
+  // takes it off "\\srv\" (after an empty share name it is not the first).
+  if (rootLength > 0 && native.GetLength() <= rootLength && root.GetText()[rootLength - 1] != sep) {
+    text.AppendChar(sep, 1);
     return;
   }
   const int32_t last = text.GetLength() - 1;
@@ -294,9 +298,11 @@ RStatus CFSPath::GetDisplayText(CString& out, int32_t maxLength, const CFSPath* 
   if (relativeTo != nullptr) {
     CFSPath ownParent;
     CFSPath otherParent;
-    GetPart(kParent, ownParent);
-    relativeTo->GetPart(kParent, otherParent);
-    if (ownParent.IsEqual(otherParent)) out.Assign(fileName.GetText());
+    // An invalid relativeTo has no directory to be relative to.
+    if (GetPart(kParent, ownParent).IsSuccess() && relativeTo->GetPart(kParent, otherParent).IsSuccess() &&
+        ownParent.IsEqual(otherParent)) {
+      out.Assign(fileName.GetText());
+    }
   }
 
   if (maxLength > 0 && out.GetLength() > maxLength) {

@@ -80,6 +80,11 @@ bool CDeleteDirectoryVisitor::Visit(CFileSystem& fileSystem, const CFSPath& entr
 RStatus CFileSystem::EmptyDirectory(const CFSPath& path, bool force) {
   const RStatus isDirectory = CheckIsDirectory(path);
   if (isDirectory.IsFailure()) return isDirectory;
+  // What a link points at is somebody else's: it is never emptied.
+  bool isLink = false;
+  const RStatus examined = IsLink(path, isLink);
+  if (examined.IsFailure()) return examined;
+  if (isLink) return E_BadArgument;
   for (;;) {
     CDeleteDirectoryVisitor visitor(force);
     const RStatus listed = Enumerate(path, kFiles | kDirectories, visitor);
@@ -90,18 +95,41 @@ RStatus CFileSystem::EmptyDirectory(const CFSPath& path, bool force) {
 }
 
 RStatus CFileSystem::DeleteDirectoryTree(const CFSPath& path, bool force) {
-  const RStatus emptied = EmptyDirectory(path, force);
-  if (emptied.IsFailure()) return emptied;
+  const RStatus isDirectory = CheckIsDirectory(path);
+  if (isDirectory.IsFailure()) return isDirectory;
+  bool isLink = false;
+  const RStatus examined = IsLink(path, isLink);
+  if (examined.IsFailure()) return examined;
+  // A link is removed as a link: what it points at is not part of this tree.
+  if (!isLink) {
+    const RStatus emptied = EmptyDirectory(path, force);
+    if (emptied.IsFailure()) return emptied;
+  }
   return DeleteDirectory(path, force);
 }
+
+namespace {
+
+// The entry newName beside path: E_BadArgument, target untouched, when
+// newName is not a single name component.
+RStatus SiblingPath(const CFSPath& path, const char* newName, CFSPath& target) {
+  CFSPath sibling;
+  const RStatus split = path.GetPart(CFSPath::kParent, sibling);
+  if (split.IsFailure()) return split;
+  if (newName == nullptr || *newName == '\0' || sibling.Append(newName).IsFailure()) return E_BadArgument;
+  target.Assign(sibling);
+  return Ok;
+}
+
+}  // namespace
 
 RStatus CFileSystem::RenameDirectory(const CFSPath& path, const char* newName) {
   if (!UsesDefinitionOf(path)) return E_BadArgument;
   const RStatus isDirectory = CheckIsDirectory(path);
   if (isDirectory.IsFailure()) return isDirectory;
   CFSPath target;
-  path.GetPart(CFSPath::kParent, target);
-  target.Append(newName);
+  const RStatus named = SiblingPath(path, newName, target);
+  if (named.IsFailure()) return named;
   return MoveDirectoryEntry(path, target);
 }
 
@@ -109,8 +137,8 @@ RStatus CFileSystem::RenameFile(const CFSPath& path, const char* newName) {
   if (!UsesDefinitionOf(path)) return E_BadArgument;
   if (CheckIsFile(path) != Ok) return E_NotFound;
   CFSPath target;
-  path.GetPart(CFSPath::kParent, target);
-  target.Append(newName);
+  const RStatus named = SiblingPath(path, newName, target);
+  if (named.IsFailure()) return named;
   return MoveFileEntry(path, target);
 }
 
@@ -130,26 +158,32 @@ RStatus CFileSystem::MakeUniqueName(const CFSPath& directory, const char* prefix
     CString name;
     name.Format("%s%06X", prefix, counter.value & 0xFFFFFFu);
     candidate.Assign(directory);
-    candidate.Append(name.GetText());
     ++counter.value;
-    if (GetKind(candidate).IsFailure()) {
+    if (candidate.Append(name.GetText()).IsFailure()) return E_BadArgument;
+    // Only a name that is certainly not there is free: any other failure to
+    // look (no access, no such directory) ends the search with that failure.
+    const RStatus kind = GetKind(candidate);
+    if (kind == E_NotFound) {
       result.Assign(candidate);
       return Ok;
     }
+    if (kind.IsFailure()) return kind;
   }
   return Failure;
 }
 
 RStatus CFileSystem::MakeUniqueNameBeside(const CFSPath& path, const char* prefix, CFSPath& result) {
   CFSPath parent;
-  path.GetPart(CFSPath::kParent, parent);
+  const RStatus split = path.GetPart(CFSPath::kParent, parent);
+  if (split.IsFailure()) return split;
   return MakeUniqueName(parent, prefix, result);
 }
 
 RStatus CFileSystem::ReplaceFile(const CFSPath& source, const CFSPath& target) {
   if (!source.HasSameDefinition(target)) return E_BadArgument;
   CFSPath backupDirectory;
-  target.GetPart(CFSPath::kParent, backupDirectory);
+  const RStatus split = target.GetPart(CFSPath::kParent, backupDirectory);
+  if (split.IsFailure()) return split;
   CFSPath backup;
   if (MakeUniqueName(backupDirectory, "tmp", backup) != Ok) return Failure;
   if (Move(target, backup, *this) != Ok) return Failure;
@@ -162,26 +196,34 @@ RStatus CFileSystem::ReplaceFile(const CFSPath& source, const CFSPath& target) {
 namespace {
 
 // Where a copy or move of source lands: inside target when that is a
-// directory (under the source's file name), otherwise target itself.
-CFSPath RealTarget(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) {
-  CFSPath realTarget(target);
-  if (targetFileSystem.CheckIsDirectory(target) == Ok) {
-    CString name;
-    source.GetPartText(CFSPath::kFileName, name);
-    realTarget.Append(name.GetText());
-  }
-  return realTarget;
+// directory (under the source's file name), otherwise target itself. A
+// source without a file name cannot go into a directory: E_BadArgument.
+RStatus RealTarget(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
+                   CFSPath& realTarget) {
+  realTarget.Assign(target);
+  if (targetFileSystem.CheckIsDirectory(target) != Ok) return Ok;
+  CString name;
+  const RStatus named = source.GetPartText(CFSPath::kFileName, name);
+  if (named.IsFailure()) return named;
+  if (name.IsEmpty() || realTarget.Append(name.GetText()).IsFailure()) return E_BadArgument;
+  return Ok;
 }
 
 }  // namespace
 
 RStatus CFileSystem::Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
                           bool overwrite) {
-  return CopyFileTo(source, RealTarget(source, target, targetFileSystem), targetFileSystem, overwrite);
+  CFSPath realTarget;
+  const RStatus placed = RealTarget(source, target, targetFileSystem, realTarget);
+  if (placed.IsFailure()) return placed;
+  return CopyFileTo(source, realTarget, targetFileSystem, overwrite);
 }
 
 RStatus CFileSystem::Move(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem) {
-  return MoveFileTo(source, RealTarget(source, target, targetFileSystem), targetFileSystem);
+  CFSPath realTarget;
+  const RStatus placed = RealTarget(source, target, targetFileSystem, realTarget);
+  if (placed.IsFailure()) return placed;
+  return MoveFileTo(source, realTarget, targetFileSystem);
 }
 
 RStatus CFileSystem::MoveDirectoryEntry(const CFSPath& from, const CFSPath& to) { return MoveFileEntry(from, to); }

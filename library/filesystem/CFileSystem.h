@@ -45,17 +45,25 @@ class CFileSystem {
 
   // result := directory + prefix + six upper-case hex digits, a name that does
   // not exist yet. E_BadArgument when prefix is not a single name component.
+  // A name counts as free only when looking for it gives E_NotFound; any
+  // other failure to look ends the search with that failure, result untouched.
   virtual RStatus MakeUniqueName(const CFSPath& directory, const char* prefix, CFSPath& result);
   // Creates the directory and every missing parent, top down. Ok when it
   // exists already; E_AlreadyExists over a file. Parents made before a
   // failure stay.
   virtual RStatus CreateDirectoryPath(const CFSPath& path);
   // Deletes the directory and everything in it; force clears read-only
-  // flags first. Stops at the first failure.
+  // flags first. Stops at the first failure. A directory link (junction,
+  // symbolic link) met inside is removed as a link and never entered; when
+  // path itself is a link, only the link is removed. What a link points at
+  // is never touched.
   virtual RStatus DeleteDirectoryTree(const CFSPath& path, bool force);
-  // Deletes everything inside the directory (E_FSNotDirectory for a file).
+  // Deletes everything inside the directory (E_FSNotDirectory for a file),
+  // links inside as links. A path that is itself a link is not emptied:
+  // E_BadArgument, nothing deleted.
   virtual RStatus EmptyDirectory(const CFSPath& path, bool force);
   // Renames a directory within its parent (E_FSNotDirectory for a file).
+  // A new name that is not one name component: E_BadArgument, nothing moved.
   virtual RStatus RenameDirectory(const CFSPath& path, const char* newName);
   // MakeUniqueName in the directory that contains path.
   virtual RStatus MakeUniqueNameBeside(const CFSPath& path, const char* prefix, CFSPath& result);
@@ -64,7 +72,8 @@ class CFileSystem {
   // Puts source in target's place, keeping target as a backup until that
   // succeeded and putting it back when it did not.
   virtual RStatus ReplaceFile(const CFSPath& source, const CFSPath& target);
-  // Renames a file within its directory; every failed check is E_NotFound.
+  // Renames a file within its directory; every failed check of path is
+  // E_NotFound. A new name that is not one name component: E_BadArgument.
   virtual RStatus RenameFile(const CFSPath& path, const char* newName);
   // Copies a file onto target, or into target when that is a directory
   // (keeping the file name). Without overwrite an existing file is left and
@@ -83,6 +92,10 @@ class CFileSystem {
   // S_FSIsDirectory, S_FSIsFile (both successes), or why the entry cannot be
   // examined (E_NotFound when it is missing).
   virtual RStatus GetKind(const CFSPath& path) = 0;
+  // isLink := the entry is a link (a junction or symbolic link, to a
+  // directory or a file) rather than what it points at. Ok, or why the entry
+  // cannot be examined, isLink untouched.
+  virtual RStatus IsLink(const CFSPath& path, bool& isLink) = 0;
   // Ok for a file; E_FSNotFile for a directory; GetKind's failure otherwise.
   virtual RStatus CheckIsFile(const CFSPath& path);
   // Ok for a directory; E_FSNotDirectory for a file; GetKind's failure otherwise.
@@ -91,7 +104,10 @@ class CFileSystem {
   // too) is in it.
   virtual RStatus CheckDirectoryEmpty(const CFSPath& path) = 0;
   // Calls the visitor for the entries of directory selected by flags, in the
-  // order the system gives them; kRecursive descends after visiting (pre-order).
+  // order the system gives them; kRecursive descends after visiting
+  // (pre-order), but never into a directory link, which is visited as a
+  // directory like any other. An entry whose name the path syntax cannot
+  // hold ends the enumeration with E_BadName.
   virtual RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) = 0;
   // One directory; E_AlreadyExists when the entry exists.
   virtual RStatus CreateDirectory(const CFSPath& path) = 0;

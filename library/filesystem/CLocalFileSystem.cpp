@@ -57,6 +57,15 @@ RStatus CLocalFileSystem::GetKind(const CFSPath& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? S_FSIsDirectory : S_FSIsFile;
 }
 
+RStatus CLocalFileSystem::IsLink(const CFSPath& path, bool& isLink) {
+  const char* native = GetNativeName(path);
+  if (native == nullptr) return E_BadArgument;
+  const DWORD attributes = Win32().GetFileAttributesA(native);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return RStatus::FromLastError();
+  isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return Ok;
+}
+
 RStatus CLocalFileSystem::CreateDirectory(const CFSPath& path) {
   const char* native = GetNativeName(path);
   if (native == nullptr) return E_BadArgument;
@@ -65,7 +74,8 @@ RStatus CLocalFileSystem::CreateDirectory(const CFSPath& path) {
 
 RStatus CLocalFileSystem::CreateDirectoryPath(const CFSPath& path) {
   CFSPath copy(path);
-  if (!copy.HasRoot() && HostAllowsCurrentDirectory()) ResolveFullPath(copy);
+  // A relative path that cannot be made absolute is still tried as given.
+  if (!copy.HasRoot() && HostAllowsCurrentDirectory()) static_cast<void>(ResolveFullPath(copy));
   return CFileSystem::CreateDirectoryPath(copy);
 }
 
@@ -142,7 +152,7 @@ RStatus CLocalFileSystem::GetTime(const CFSPath& path, int32_t which, CTimeStamp
 RStatus CLocalFileSystem::CheckDirectoryEmpty(const CFSPath& path) {
   if (!IsOwnPath(path)) return E_BadArgument;
   CFSPath pattern(path);
-  pattern.Append("*");
+  if (pattern.Append("*").IsFailure()) return E_BadArgument;
   WIN32_FIND_DATAA entry;
   ScopedFind search(Win32().FindFirstFileA(pattern.GetNative(), &entry));
   if (!search.IsValid()) return RStatus::FromLastError();
@@ -155,18 +165,21 @@ RStatus CLocalFileSystem::CheckDirectoryEmpty(const CFSPath& path) {
 RStatus CLocalFileSystem::Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) {
   if (!IsOwnPath(directory)) return E_BadArgument;
   CFSPath pattern(directory);
-  pattern.Append("*");
+  if (pattern.Append("*").IsFailure()) return E_BadArgument;
   WIN32_FIND_DATAA entry;
   ScopedFind search(Win32().FindFirstFileA(pattern.GetNative(), &entry));
   if (!search.IsValid()) return RStatus::FromLastError();
   do {
     if (IsDotEntry(entry.cFileName)) continue;
     const bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A junction or symbolic link leads out of this tree: it is visited, but
+    // a recursive enumeration never goes through it.
+    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     CFSPath entryPath(directory);
-    entryPath.Append(entry.cFileName);
+    if (entryPath.Append(entry.cFileName).IsFailure()) return E_BadName;
     const bool wanted = isDirectory ? (flags & kDirectories) != 0 : (flags & kFiles) != 0;
     if (wanted && !visitor.Visit(*this, entryPath, isDirectory)) return Ok;
-    if (isDirectory && (flags & kRecursive) != 0) {
+    if (isDirectory && !isLink && (flags & kRecursive) != 0) {
       const RStatus inner = Enumerate(entryPath, flags, visitor);
       if (inner.IsFailure()) return inner;
     }

@@ -38,6 +38,8 @@ class CLocalFileSystem final : public CFileSystem {
   RStatus GetAttribute(const CFSPath& path, int32_t which, bool& value) override;
   RStatus SetAttribute(const CFSPath& path, int32_t which, bool value) override;
   RStatus GetKind(const CFSPath& path) override;
+  // The entry carries FILE_ATTRIBUTE_REPARSE_POINT.
+  RStatus IsLink(const CFSPath& path, bool& isLink) override;
   RStatus CheckDirectoryEmpty(const CFSPath& path) override;
   RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) override;
   RStatus CreateDirectory(const CFSPath& path) override;

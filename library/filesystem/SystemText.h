@@ -22,6 +22,7 @@ DWORD ReadSystemText(Fill fill, CString& text) {
   while (size <= kLargest) {
     CStringBufferGuard guard(text, static_cast<int32_t>(size) + 1);
     char* buffer = guard.Get();
+    if (buffer == nullptr) return 0;
     const DWORD length = fill(buffer, size);
     if (length == 0) {
       buffer[0] = '\0';

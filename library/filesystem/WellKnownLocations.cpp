@@ -84,7 +84,7 @@ RStatus CLocalFileSystem::GetWellKnownLocation(int32_t index, CFSPath& result) {
       if (ReadShellFolder(fonts ? "Fonts" : "AppData", result).IsSuccess()) return Ok;
       CFSPath fallback;
       if (GetWellKnownLocation(kWindowsDir, fallback).IsFailure()) return Failure;
-      fallback.Append(fonts ? "Fonts" : "Application Data");
+      if (fallback.Append(fonts ? "Fonts" : "Application Data").IsFailure()) return Failure;
       if (GetKind(fallback) != S_FSIsDirectory) return Failure;
       result.Assign(fallback);
       return Ok;

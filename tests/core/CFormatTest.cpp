@@ -114,19 +114,77 @@ TEST(CFormatTest, FindPlaceholderCutsItOut) {
   EXPECT_EQ(-1, f.FindPlaceholder(9, "name", spec)) << "start past the end";
 }
 
-TEST(CFormatTest, HugeWidthsDoNotOverflow) {
+TEST(CFormatTest, WidthsAreBounded) {
+  const struct {
+    const char* spec;
+    bool result;
+    char pad;
+    int32_t width;
+  } rows[] = {
+      {"12q", false, ' ', 12},
+      {"007X", true, '0', 7},
+      {"4096", true, ' ', Vantu::kMaxFieldWidth},
+      {"04097", false, '0', 0},
+      {"999999999", false, ' ', 0},  // about a gigabyte of padding, refused
+      {"99999999999999999999", false, ' ', 0},
+      {"2147483648", false, ' ', 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.spec);
+    char conversion = '?';
+    char pad = '?';
+    int32_t width = -1;
+    EXPECT_EQ(row.result, Vantu::ParseSpec(row.spec, conversion, pad, width));
+    EXPECT_EQ(row.pad, pad);
+    EXPECT_EQ(row.width, width);
+  }
+  // PadValue pads up to the bound and gives a wider spec the bare value.
+  CString padded;
+  EXPECT_TRUE(Vantu::PadValue("4096", "abc", padded));
+  EXPECT_EQ(Vantu::kMaxFieldWidth, padded.GetLength());
+  EXPECT_EQ("abc", SubstituteOnce("<v:999999999>", "v", "abc"));
+  EXPECT_EQ("abc", SubstituteOnce("<v:0999999999>", "v", "abc"));
+}
+
+TEST(CFormatTest, InvalidDelimitersFindNothingAndKeepTheText) {
+  Vantu::AddGlobalPlaceholder("g", "G");
+  for (const char* delimiters : {"", "<", "||", "<<>", "\x01"}) {
+    SCOPED_TRACE(delimiters);
+    EXPECT_FALSE(Vantu::AreValidDelimiters(delimiters));
+    CFormat f("a<v>b<g>|v|<", delimiters);
+    EXPECT_STREQ("", f.GetDelimiters());
+    EXPECT_STREQ("a<v>b<g>|v|<", f.GetText()) << "the global table is not expanded either";
+    char spec[CFormat::kMaxSpecLength + 1] = "sentinel";
+    EXPECT_EQ(-1, f.FindPlaceholder(0, "v", spec));
+    EXPECT_FALSE(f.Substitute("v", "x", Vantu::PadValue));
+    EXPECT_STREQ("a<v>b<g>|v|<", f.GetText());
+
+    CString text("<g>|g|<");
+    EXPECT_EQ(0, Vantu::ExpandGlobals(text, delimiters));
+    EXPECT_STREQ("<g>|g|<", text.GetText());
+  }
+  EXPECT_TRUE(Vantu::AreValidDelimiters(nullptr));
+  EXPECT_TRUE(Vantu::AreValidDelimiters("{}"));
+  Vantu::ClearGlobalPlaceholders();
+}
+
+TEST(CFormatTest, NullArgumentsChangeNothing) {
+  CFormat f("a<v>b");
+  EXPECT_FALSE(f.Substitute(nullptr, "x", Vantu::PadValue));
+  EXPECT_FALSE(f.Substitute("v", nullptr, Vantu::PadValue));
+  EXPECT_FALSE(f.Substitute("v", "x", nullptr));
+  char spec[CFormat::kMaxSpecLength + 1];
+  EXPECT_EQ(-1, f.FindPlaceholder(0, nullptr, spec));
+  EXPECT_STREQ("a<v>b", f.GetText());
+
+  CString out;
+  EXPECT_TRUE(Vantu::PadValue(nullptr, nullptr, out));
+  EXPECT_STREQ("", out.GetText());
   char conversion = '?';
   char pad = '?';
   int32_t width = -1;
-  EXPECT_TRUE(Vantu::ParseSpec("99999999999999999999", conversion, pad, width));
-  EXPECT_GT(width, 0);
-  EXPECT_FALSE(Vantu::ParseSpec("12q", conversion, pad, width));
-  EXPECT_EQ(12, width);
-  EXPECT_EQ(' ', pad);
-  EXPECT_TRUE(Vantu::ParseSpec("007X", conversion, pad, width));
-  EXPECT_EQ('X', conversion);
-  EXPECT_EQ('0', pad);
-  EXPECT_EQ(7, width);
+  EXPECT_FALSE(Vantu::ParseSpec(nullptr, conversion, pad, width));
+  EXPECT_EQ(0, width);
 }
 
 class GlobalPlaceholders : public ::testing::Test {

@@ -192,6 +192,62 @@ TEST(CStreamTest, FailuresStopTheChainAndMayThrow) {
   EXPECT_EQ(SS_Failed, filtered.GetState());
 }
 
+TEST(CStreamTest, HostileValuesGetDefinedResults) {
+  // Scrambling and summing work modulo 256 and 2^32 for any value.
+  MemoryStream scrambled(SF_Scramble | SF_ByteSum);
+  EXPECT_TRUE(scrambled.PutByte(INT32_MAX));
+  EXPECT_TRUE(scrambled.PutByte(-1));
+  EXPECT_TRUE(scrambled.PutByte(INT32_MIN));
+  // 0x7FFFFFFF + 0x3F => 0x3E => E3; -1 + 0x3F => 0x3E => E3; INT32_MIN + 0x3F => 0x3F => F3
+  EXPECT_EQ("E3 E3 F3", Hex(scrambled.bytes));
+  EXPECT_EQ(0x7FFFFFFFu + 0xFFFFFFFFu + 0x80000000u, scrambled.GetByteSum());
+
+  // Code points outside 16 bits are refused by the encodings that cannot hold them.
+  for (const int32_t encoding : {ENC_UTF8, ENC_UTF16}) {
+    for (const int32_t codePoint : {-1, -200, 0x10000, INT32_MAX, INT32_MIN}) {
+      SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", code point " << codePoint);
+      MemoryStream stream;
+      stream.SetEncoding(encoding);
+      EXPECT_FALSE(stream.PutCodePoint(codePoint));
+      EXPECT_EQ("", stream.bytes);
+      EXPECT_EQ(SS_NotOpen, stream.GetState()) << "a refused value is not a device failure";
+    }
+  }
+
+  // Indentation is bounded: a huge level and width give kMaxIndent units of
+  // kMaxIndent blanks; a negative level none.
+  MemoryStream indented;
+  indented.SetIndent(INT32_MAX, INT32_MAX);
+  EXPECT_TRUE(indented.PutChar('a'));
+  EXPECT_EQ(std::string(CStream::kMaxIndent * CStream::kMaxIndent, ' ') + "a", indented.bytes);
+  MemoryStream negative;
+  negative.SetIndent(-5, 2);
+  EXPECT_TRUE(negative.PutChar('a'));
+  EXPECT_EQ("a", negative.bytes);
+
+  MemoryStream nulls;
+  EXPECT_FALSE(nulls.PutString(nullptr));
+  EXPECT_FALSE(nulls.PutWideString(nullptr));
+  EXPECT_FALSE(nulls.WriteLine(nullptr));
+  EXPECT_EQ("", nulls.bytes);
+}
+
+TEST(CStreamTest, FormattedTextEndsAtItsFirstNulWhateverItsLength) {
+  MemoryStream shortText;
+  EXPECT_TRUE(shortText.Printf("ab%ccd", 0));
+  EXPECT_EQ("ab", shortText.bytes);
+
+  // Past the 2,000-byte work area the same rule holds.
+  const std::string head(2100, 'h');
+  MemoryStream longText;
+  EXPECT_TRUE(longText.Printf("%s%ctail", head.c_str(), 0));
+  EXPECT_EQ(head, longText.bytes);
+  const std::string edge(1999, 'e');
+  MemoryStream edgeText;
+  EXPECT_TRUE(edgeText.Printf("%s%c", edge.c_str(), 0));
+  EXPECT_EQ(edge, edgeText.bytes);
+}
+
 class CFileStreamTest : public ::testing::Test {
  protected:
   ScratchDir dir;
@@ -331,6 +387,66 @@ TEST_F(CFileStreamTest, RunTimeFailuresComeBackAsStatuses) {
     EXPECT_FALSE(stream.GetLength(length));
     EXPECT_EQ(0, length);
   }
+}
+
+TEST_F(CFileStreamTest, NegativeAndNullCountsAreRefused) {
+  dir.WriteFile("data", "abcd");
+  CFileStream stream;
+  ASSERT_EQ("Ok", Name(stream.Open(P(dir / "data"), SF_OpenExisting)));
+  char buffer[8] = "sentinl";
+  const struct {
+    int32_t count;
+    char* buffer;
+  } rows[] = {{-1, buffer}, {INT32_MIN, buffer}, {3, nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.count);
+    int32_t done = 77;
+    EXPECT_FALSE(stream.Read(row.count, row.buffer, &done));
+    EXPECT_EQ(0, done);
+    done = 77;
+    EXPECT_FALSE(stream.Write(row.count, row.buffer, &done));
+    EXPECT_EQ(0, done);
+    EXPECT_STREQ("sentinl", buffer);
+    EXPECT_EQ(SS_Open, stream.GetState());
+  }
+  EXPECT_FALSE(stream.SetLength(-1));
+  int32_t done = 0;
+  EXPECT_TRUE(stream.Read(4, buffer, &done)) << "the stream still works";
+  EXPECT_EQ("abcd", std::string(buffer, 4));
+  EXPECT_TRUE(stream.Close());
+  EXPECT_EQ("abcd", dir.ReadFile("data"));
+}
+
+TEST_F(CFileStreamTest, OpeningAgainLetsTheFirstFileGo) {
+  CFileStream stream;
+  ASSERT_EQ("Ok", Name(stream.Open(P(dir / "first"), SF_CreateAlways)));
+  ASSERT_TRUE(stream.PutString("one"));
+  ASSERT_EQ("Ok", Name(stream.Open(P(dir / "second"), SF_CreateAlways)));
+  ASSERT_TRUE(stream.PutString("two"));
+  // The first file was closed with its contents, and its deny-write lock is gone.
+  EXPECT_EQ("one", dir.ReadFile("first"));
+  CFileStream other;
+  EXPECT_EQ("Ok", Name(other.Open(P(dir / "first"), SF_CreateAlways)));
+  EXPECT_TRUE(stream.Close());
+  EXPECT_EQ("two", dir.ReadFile("second"));
+
+  // A wrapped file belongs to someone else: it is neither closed nor lost.
+  CFileStream wrapper(stdout, SF_WriteOnly);
+  EXPECT_EQ("E_AlreadyOpen", Name(wrapper.Open(P(dir / "third"), SF_CreateAlways)));
+  EXPECT_EQ(SS_Open, wrapper.GetState());
+  EXPECT_EQ(SF_WriteOnly, wrapper.GetFlags());
+  EXPECT_FALSE(dir.Exists("third"));
+  EXPECT_NE(-1, _fileno(stdout));
+}
+
+TEST_F(CFileStreamTest, AnUnknownPositionIsNotReported) {
+  CFileStream stream;
+  ASSERT_EQ("Ok", Name(stream.Open(P(dir / "p"), SF_CreateAlways)));
+  FailCall<&Win32Calls::ftell> unknown(-1L, EBADF);
+  int32_t position = 42;
+  EXPECT_FALSE(stream.GetPosition(position));
+  EXPECT_EQ(42, position);
+  EXPECT_FALSE(stream.IsAtEnd());
 }
 
 TEST(StandardStreamsTest, WrapWithoutOwning) {

@@ -290,6 +290,68 @@ TEST(CStringTest, FormatKeepsTextOfAnyLength) {
   EXPECT_EQ(edge + "!", s.GetText());
 }
 
+TEST(CStringTest, LengthsPastTheLimitAreRefusedAndChangeNothing) {
+  constexpr int32_t kMax = CString::kMaxCapacity;
+  // Each operation asks for more than a 32-bit signed length can hold,
+  // alone or added to what is there; the string keeps text and buffer.
+  const struct {
+    const char* what;
+    void (*apply)(CString&);
+  } rows[] = {
+      {"Reserve(INT32_MAX)", [](CString& s) { EXPECT_FALSE(s.Reserve(INT32_MAX)); }},
+      {"Reserve(kMaxCapacity + 1)", [](CString& s) { EXPECT_FALSE(s.Reserve(kMax + 1)); }},
+      {"AppendChar(INT32_MAX)", [](CString& s) { s.AppendChar('x', INT32_MAX); }},
+      {"AppendChar(kMaxCapacity - 3)", [](CString& s) { s.AppendChar('x', kMax - 3); }},  // + "keep" overflows
+      {"LockBuffer(INT32_MAX)", [](CString& s) { EXPECT_EQ(nullptr, s.LockBuffer(INT32_MAX)); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CString s("keep");
+    const char* block = s.GetText();
+    row.apply(s);
+    EXPECT_STREQ("keep", s.GetText());
+    EXPECT_EQ(4, s.GetLength());
+    EXPECT_EQ(100, s.GetCapacity());
+    EXPECT_EQ(block, s.GetText());
+    EXPECT_FALSE(s.IsBufferLocked());
+    s.UnlockBuffer();  // a refused lock has nothing to hand back
+    EXPECT_EQ(4, s.GetLength());
+  }
+  // A refused lock hands a guard nothing, and the guard gives nothing back.
+  CString guarded("g");
+  {
+    Vantu::CStringBufferGuard guard(guarded, INT32_MAX);
+    EXPECT_EQ(nullptr, guard.Get());
+  }
+  EXPECT_STREQ("g", guarded.GetText());
+}
+
+TEST(CStringTest, AGrowthTheMemoryCannotGiveLeavesTheString) {
+  // Close to the limit: a 32-bit process has no such block to give; a
+  // 64-bit one may, and then the string grows with its text intact.
+  CString s("keep");
+  const int32_t request = CString::kMaxCapacity;
+  const bool granted = s.Reserve(request);
+  if constexpr (sizeof(void*) == 4) {
+    EXPECT_FALSE(granted);
+  }
+  EXPECT_EQ(granted ? request : 100, s.GetCapacity());
+  EXPECT_STREQ("keep", s.GetText());
+  EXPECT_EQ(4, s.GetLength());
+}
+
+TEST(CStringTest, NullTextsChangeNothing) {
+  CString s("abc");
+  s.Append(nullptr);
+  s.Append(nullptr, 2);
+  EXPECT_EQ(3, s.Insert(nullptr, 1));
+  s.Assign(nullptr);  // null is allowed here: it empties
+  EXPECT_STREQ("", s.GetText());
+  CString t("xyz");
+  t.Append(nullptr);
+  EXPECT_STREQ("xyz", t.GetText());
+}
+
 TEST(CStringTest, NoCaseComparisonFoldsAsciiOnly) {
   EXPECT_EQ(0, Vantu::StrCompareNoCase("Program Files", "PROGRAM FILES"));
   EXPECT_EQ(0, Vantu::StrCompareNoCase("", ""));

@@ -71,13 +71,17 @@ TEST(CFSPathTest, SetLocalNormalises) {
       {"\\\\srv\\share", "[]\\\\srv\\share\\"},
       {"\\\\srv\\share\\", "[]\\\\srv\\share"},  // the trailing separator is not part of the root
       {"\\\\srv\\share\\dir\\", "[]\\\\srv\\share\\dir"},
+      // A root that already ends in a separator still loses a trailing one
+      // that is not the text's first: the one after an empty share name.
+      {"\\\\srv\\", "[]\\\\srv"},
       {"\\", "[]\\"},
       {"f.txt", "[]f.txt"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.native);
     const CFSPath path = Local(row.native);
-    EXPECT_STREQ(row.text, path.GetText()) << "[" << row.native << "]";
-    EXPECT_TRUE(path.IsValid()) << row.native;
+    EXPECT_STREQ(row.text, path.GetText());
+    EXPECT_TRUE(path.IsValid());
     EXPECT_EQ(&gLocalPathDefinition, path.GetDefinition());
   }
 }

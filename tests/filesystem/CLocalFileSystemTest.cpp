@@ -346,9 +346,9 @@ TEST_F(CLocalFileSystemTest, MakeUniqueName) {
   EXPECT_EQ("Ok", Name(fs.MakeUniqueName(P(dir.Path()), "tmp", first)));
   EXPECT_EQ("Ok", Name(fs.MakeUniqueName(P(dir.Path()), "tmp", second)));
   CString name;
-  first.GetPartText(CFSPath::kFileName, name);
+  ASSERT_EQ("Ok", Name(first.GetPartText(CFSPath::kFileName, name)));
   const std::string a = name.GetText();
-  second.GetPartText(CFSPath::kFileName, name);
+  ASSERT_EQ("Ok", Name(second.GetPartText(CFSPath::kFileName, name)));
   const std::string b = name.GetText();
   ASSERT_EQ(9u, a.size()) << a;
   EXPECT_EQ("tmp", a.substr(0, 3));
@@ -362,7 +362,7 @@ TEST_F(CLocalFileSystemTest, MakeUniqueName) {
   std::snprintf(taken, sizeof taken, "tmp%06X", next);
   dir.WriteFile(taken, "taken");
   EXPECT_EQ("Ok", Name(fs.MakeUniqueNameBeside(P(dir / "anything"), "tmp", beside)));
-  beside.GetPartText(CFSPath::kFileName, name);
+  ASSERT_EQ("Ok", Name(beside.GetPartText(CFSPath::kFileName, name)));
   EXPECT_NE(taken, std::string(name.GetText()));
   EXPECT_FALSE(dir.Exists(name.GetText()));
 

@@ -226,7 +226,7 @@ TEST(WellKnownLocationsTest, CurrentAndModuleDirectoriesNeedAHost) {
   EXPECT_TRUE(result.IsEqual(expected)) << result.GetText();
 
   CFSPath appDir;
-  gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, appDir);
+  ASSERT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, appDir)));
   EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kModuleDir, result)));
   EXPECT_TRUE(result.IsEqual(appDir)) << result.GetText();
 

@@ -8,6 +8,7 @@
 
 #include "installer/Installer.h"
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/Paths.h"
 #include "tests/installer/FakeMachine.h"
 #include "tests/support/Win32Fakes.h"
 
@@ -16,6 +17,7 @@ using Vantu::Platform::Win32;
 using Vantu::Platform::Win32Calls;
 using Vantu::Testing::FailCall;
 using Vantu::Testing::FakeMachine;
+using Vantu::Testing::Name;
 
 namespace {
 
@@ -88,8 +90,8 @@ TEST_F(Steps, EachRunEmptiesTheLogAndFinishCanCopyIt) {
     installer->log->Flush();
     Vantu::CFSPath destination;
     destination.SetLocal(copies.c_str());
-    installer->log->Finish(&destination);
-    installer->log->Finish(nullptr);
+    EXPECT_EQ("Ok", Name(installer->log->Finish(&destination)));
+    EXPECT_EQ("Ok", Name(installer->log->Finish(nullptr))) << "nothing to copy";
   }
   EXPECT_FALSE(Contains(Log(), "first run"));
   EXPECT_TRUE(Contains(Log(), "second run\r\n"));
