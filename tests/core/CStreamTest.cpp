@@ -387,6 +387,8 @@ TEST_F(CFileStreamTest, RunTimeFailuresComeBackAsStatuses) {
     EXPECT_FALSE(stream.GetLength(length));
     EXPECT_EQ(0, length);
   }
+  // A failed stream keeps its file open; let it go so the scratch folder can.
+  EXPECT_TRUE(stream.Close());
 }
 
 TEST_F(CFileStreamTest, NegativeAndNullCountsAreRefused) {

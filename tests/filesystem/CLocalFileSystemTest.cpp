@@ -10,6 +10,7 @@
 #include "tests/support/Paths.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/Win32Fakes.h"
+#include "tools/driver/UserSession.h"
 
 using namespace Vantu;
 using Vantu::Platform::ScopedCall;
@@ -446,6 +447,167 @@ TEST_F(CLocalFileSystemTest, EnumerateReportsAFailingListing) {
   FailCall<&Win32Calls::FindNextFileA> broken(FALSE, ERROR_ACCESS_DENIED);
   Recorder seen(dir.Path());
   EXPECT_EQ("E_NoAccess", Name(fs.Enumerate(P(dir.Path()), 7, seen)));
+}
+
+// Directory links: the tree below is the program's, the folder a link points
+// at is somebody else's and must come through whole.
+class DirectoryLinks : public CLocalFileSystemTest {
+ protected:
+  void SetUp() override {
+    outside.MakeDir("target");
+    outside.MakeDir("target\\sub");
+    outside.WriteFile("target\\keep.txt", "theirs");
+    outside.WriteFile("target\\sub\\deep.txt", "theirs");
+    dir.MakeDir("tree");
+    dir.WriteFile("tree\\own.txt", "ours");
+    ASSERT_TRUE(UserSession::MakeFolderLink(dir / "tree\\link", outside / "target"));
+    // How Wine shows a Unix symbolic link to a folder, as Windows shows a junction.
+    ASSERT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              ::GetFileAttributesA((dir / "tree\\link").c_str()));
+  }
+  // The link goes before its target does: a dangling link is no longer
+  // shown as a link, and the tree around it could not be cleared.
+  void TearDown() override { UserSession::RemoveFolderLink(dir / "tree\\link"); }
+  void ExpectTargetWhole() {
+    EXPECT_EQ("theirs", outside.ReadFile("target\\keep.txt"));
+    EXPECT_EQ("theirs", outside.ReadFile("target\\sub\\deep.txt"));
+  }
+  // Windows removes a directory link with RemoveDirectory; Wine 8 refuses to
+  // remove a Unix symbolic link (ERROR_DIR_NOT_EMPTY). Either way a success
+  // means the link is gone.
+  void ExpectLinkGoneOrReported(RStatus status, const std::string& link) {
+    if (status.IsSuccess()) {
+      EXPECT_FALSE(dir.Exists(link));
+    } else {
+      EXPECT_EQ("E_DirNotEmpty", Name(status));
+      EXPECT_TRUE(dir.Exists(link));
+    }
+  }
+  ScratchDir outside;
+};
+
+TEST_F(DirectoryLinks, RecursiveEnumerationVisitsALinkButNeverEntersIt) {
+  Recorder all(dir / "tree");
+  EXPECT_EQ("Ok", Name(fs.Enumerate(P(dir / "tree"), 7, all)));
+  std::sort(all.seen.begin(), all.seen.end());
+  EXPECT_EQ((std::vector<std::string>{"link/", "own.txt"}), all.seen);
+  bool isLink = false;
+  EXPECT_EQ("Ok", Name(fs.IsLink(P(dir / "tree\\link"), isLink)));
+  EXPECT_TRUE(isLink);
+  EXPECT_EQ("Ok", Name(fs.IsLink(P(dir / "tree\\own.txt"), isLink)));
+  EXPECT_FALSE(isLink);
+  isLink = true;
+  EXPECT_EQ("E_NotFound", Name(fs.IsLink(P(dir / "tree\\missing"), isLink)));
+  EXPECT_TRUE(isLink) << "untouched on failure";
+}
+
+TEST_F(DirectoryLinks, TreeRemovalLeavesTheLinksTargetWhole) {
+  const RStatus status = fs.DeleteDirectoryTree(P(dir / "tree"), true);
+  ExpectTargetWhole();
+  if (status.IsSuccess()) {
+    EXPECT_FALSE(dir.Exists("tree"));
+  } else {
+    ExpectLinkGoneOrReported(status, "tree\\link");
+  }
+}
+
+TEST_F(DirectoryLinks, RemovingALinkRemovesTheLinkOnly) {
+  EXPECT_EQ("E_BadArgument", Name(fs.EmptyDirectory(P(dir / "tree\\link"), true)))
+      << "what a link points at is never emptied";
+  ExpectTargetWhole();
+  ExpectLinkGoneOrReported(fs.DeleteDirectoryTree(P(dir / "tree\\link"), true), "tree\\link");
+  ExpectTargetWhole();
+  EXPECT_EQ("ours", dir.ReadFile("tree\\own.txt"));
+}
+
+// The same through the seam, with an ordinary folder that the system reports
+// as a link: the removal must not look inside it.
+std::string gLinkName;
+std::vector<std::string> gRemovedDirectories;
+bool IsFakeLink(const std::string& path) {
+  return path.size() >= gLinkName.size() && path.compare(path.size() - gLinkName.size(), gLinkName.size(), gLinkName) == 0;
+}
+DWORD WINAPI LinkAttributes(LPCSTR path) {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && IsFakeLink(path) ? attributes | FILE_ATTRIBUTE_REPARSE_POINT
+                                                                   : attributes;
+}
+void MarkLinkEntry(LPWIN32_FIND_DATAA data) {
+  if (std::string("\\") + data->cFileName == gLinkName) data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+}
+HANDLE WINAPI LinkFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
+  const HANDLE search = ::FindFirstFileA(pattern, data);
+  if (search != INVALID_HANDLE_VALUE) MarkLinkEntry(data);
+  return search;
+}
+BOOL WINAPI LinkFindNext(HANDLE search, LPWIN32_FIND_DATAA data) {
+  const BOOL found = ::FindNextFileA(search, data);
+  if (found) MarkLinkEntry(data);
+  return found;
+}
+BOOL WINAPI RecordingRemoveDirectory(LPCSTR path) {
+  gRemovedDirectories.push_back(path);
+  return ::RemoveDirectoryA(path);
+}
+
+TEST_F(CLocalFileSystemTest, ALinkReportedByTheSystemIsRemovedAsALink) {
+  dir.MakeDir("tree");
+  dir.MakeDir("tree\\junction");
+  dir.WriteFile("tree\\junction\\inside.txt", "theirs");
+  gLinkName = "\\junction";
+  gRemovedDirectories.clear();
+  ScopedCall attributes(Win32().GetFileAttributesA, &LinkAttributes);
+  ScopedCall first(Win32().FindFirstFileA, &LinkFindFirst);
+  ScopedCall next(Win32().FindNextFileA, &LinkFindNext);
+  ScopedCall remove(Win32().RemoveDirectoryA, &RecordingRemoveDirectory);
+
+  Recorder all(dir / "tree");
+  EXPECT_EQ("Ok", Name(fs.Enumerate(P(dir / "tree"), 7, all)));
+  EXPECT_EQ((std::vector<std::string>{"junction/"}), all.seen);
+
+  // The folder behind the fake link is not empty, so removing the "link"
+  // fails; what matters is that nothing inside it was touched.
+  EXPECT_EQ("E_DirNotEmpty", Name(fs.DeleteDirectoryTree(P(dir / "tree"), true)));
+  EXPECT_EQ("theirs", dir.ReadFile("tree\\junction\\inside.txt"));
+  EXPECT_EQ((std::vector<std::string>{dir / "tree\\junction"}), gRemovedDirectories)
+      << "the link itself is the one directory removal asked for";
+  EXPECT_EQ("E_BadArgument", Name(fs.EmptyDirectory(P(dir / "tree\\junction"), true)));
+  EXPECT_EQ("theirs", dir.ReadFile("tree\\junction\\inside.txt"));
+}
+
+TEST_F(CLocalFileSystemTest, RenamesRefuseNamesThatAreNotOneComponent) {
+  dir.MakeDir("d");
+  dir.WriteFile("d\\f.txt", "x");
+  dir.MakeDir("sub");
+  for (const char* newName : {"sub\\g.txt", "..\\g.txt", "C:g", "", "\\\\srv\\share"}) {
+    SCOPED_TRACE(newName);
+    EXPECT_EQ("E_BadArgument", Name(fs.RenameFile(P(dir / "d\\f.txt"), newName)));
+    EXPECT_EQ("E_BadArgument", Name(fs.RenameDirectory(P(dir / "d"), newName)));
+  }
+  EXPECT_EQ("E_BadArgument", Name(fs.RenameFile(P(dir / "d\\f.txt"), nullptr)));
+  EXPECT_EQ("E_BadArgument", Name(fs.RenameDirectory(P(dir / "d"), nullptr)));
+  EXPECT_EQ("x", dir.ReadFile("d\\f.txt")) << "nothing was renamed";
+  EXPECT_EQ((std::vector<std::string>{"d", "sub"}), [&] {
+    auto names = ListOrder(dir.Path());
+    std::sort(names.begin(), names.end());
+    return names;
+  }());
+  EXPECT_EQ((std::vector<std::string>{"f.txt"}), ListOrder(dir / "d"));
+}
+
+TEST_F(CLocalFileSystemTest, MakeUniqueNameTakesOnlyAMissingNameAsFree) {
+  CFSPath result = P("C:\\sentinel");
+  {
+    FailCall<&Win32Calls::GetFileAttributesA> denied(INVALID_FILE_ATTRIBUTES, ERROR_ACCESS_DENIED);
+    EXPECT_EQ("E_NoAccess", Name(fs.MakeUniqueName(P(dir.Path()), "tmp", result)));
+    EXPECT_EQ(1, denied.Calls()) << "the first failure that is not 'missing' ends the search";
+  }
+  EXPECT_STREQ("[]C:\\sentinel", result.GetText());
+  {
+    FailCall<&Win32Calls::GetFileAttributesA> missing(INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ("Ok", Name(fs.MakeUniqueName(P(dir.Path()), "tmp", result)));
+  }
+  EXPECT_NE(std::string::npos, std::string(result.GetNative()).find("\\tmp"));
 }
 
 }  // namespace

@@ -214,7 +214,68 @@ void MakeDirectories(const std::string& path) {
   Require(IsDirectory(path), "cannot make " + path);
 }
 
+namespace {
+
+// Wine's own export that names the Linux file behind a Windows path; null
+// when the program does not run under Wine.
+std::string UnixName(const std::string& path) {
+  using Convert = char*(CDECL*)(const WCHAR*);
+  const auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return "";
+  WCHAR wide[MAX_PATH * 2];
+  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2) == 0) return "";
+  char* unix = convert(wide);
+  if (unix == nullptr) return "";
+  std::string name = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return name;
+}
+
+// Runs a Linux program under Wine and waits until ready() holds (Wine cannot
+// wait on a Linux process), at most five seconds.
+bool RunUnix(const std::string& commandLine, bool (*ready)(const std::string&), const std::string& watched) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 100 && !ready(watched); ++i) Sleep(50);
+  return ready(watched);
+}
+
+bool IsLinkEntry(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+  const std::string unixTarget = UnixName(target);
+  std::string unixLink = UnixName(link);
+  if (unixTarget.empty() || unixLink.empty()) return false;
+  return RunUnix("Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixLink + "\"",
+                 [](const std::string& path) { return IsLinkEntry(GetFileAttributesA(path.c_str())); }, link);
+}
+
+bool RemoveFolderLink(const std::string& link) {
+  if (!IsLinkEntry(GetFileAttributesA(link.c_str()))) return false;
+  // Windows removes a directory link with RemoveDirectory; Wine 8 refuses to
+  // (ERROR_DIR_NOT_EMPTY for a Unix symbolic link), so it goes from the Linux side.
+  if (RemoveDirectoryA(link.c_str())) return true;
+  const std::string unixLink = UnixName(link);
+  if (unixLink.empty()) return false;
+  return RunUnix("Z:\\bin\\rm -f \"" + unixLink + "\"",
+                 [](const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                 link);
+}
+
 void RemoveTree(const std::string& path) {
+  if (RemoveFolderLink(path)) return;
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
@@ -222,6 +283,10 @@ void RemoveTree(const std::string& path) {
       const std::string name = entry.cFileName;
       if (name == "." || name == "..") continue;
       const std::string child = path + "\\" + name;
+      if (IsLinkEntry(entry.dwFileAttributes)) {
+        RemoveFolderLink(child);
+        continue;
+      }
       SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(child);

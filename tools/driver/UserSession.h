@@ -42,7 +42,16 @@ bool IsDirectory(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 void MakeDirectories(const std::string& path);
+// Removes path and everything in it; a directory link inside (or path
+// itself, when it is one) goes as a link, never emptied through.
 void RemoveTree(const std::string& path);
+// Makes link a symbolic link to the folder target, the way other software
+// makes them on a machine: under Wine, from the Linux side (Wine shows such a
+// link as a folder carrying FILE_ATTRIBUTE_REPARSE_POINT). False when no
+// link appeared.
+bool MakeFolderLink(const std::string& link, const std::string& target);
+// Removes a link made by MakeFolderLink; what it points at stays.
+bool RemoveFolderLink(const std::string& link);
 void CopyFolder(const std::string& from, const std::string& to);
 std::vector<std::string> List(const std::string& directory);
 
