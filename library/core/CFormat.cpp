@@ -182,11 +182,26 @@ int32_t CFormat::FindPlaceholder(int32_t start, const char* name, char* spec) {
   return pos;
 }
 
+namespace {
+
+// True when text holds a whole placeholder of name under these delimiters.
+bool HoldsPlaceholder(const char* text, const char* name, const char* delimiters) {
+  CFormat probe(text, delimiters, CFormat::kSkipGlobals);
+  char spec[CFormat::kMaxSpecLength + 1];
+  return probe.FindPlaceholder(0, name, spec) >= 0;
+}
+
+}  // namespace
+
 bool CFormat::Substitute(const char* name, const char* value, CFormatter formatter) {
-  // Every genuine placeholder takes at least two bytes of the text, so more
-  // replacements than the text has bytes means a value that brings back its
-  // own placeholder; stop there instead of looping forever.
   if (name == nullptr || value == nullptr || formatter == nullptr) return false;
+  // The search resumes where a replacement starts, so the inserted text is
+  // searched too: a placeholder that it forms with the text after it is
+  // replaced in turn, each such step using up text that was there. Inserted
+  // text that holds a whole placeholder of this name by itself would be
+  // found again forever; the search goes on after it instead. Every genuine
+  // placeholder also takes at least two bytes of the text, which bounds the
+  // rounds whatever a formatter does.
   const int32_t limit = GetLength();
   int32_t replacements = 0;
   bool result = false;
@@ -194,8 +209,10 @@ bool CFormat::Substitute(const char* name, const char* value, CFormatter formatt
   for (int32_t pos = FindPlaceholder(0, name, spec); pos >= 0; pos = FindPlaceholder(pos, name, spec)) {
     CString formatted;
     if (formatter(spec, value, formatted)) {
+      const int32_t before = GetLength();
       Insert(formatted.GetText(), pos);
       result = true;
+      if (HoldsPlaceholder(formatted.GetText(), name, delimiters)) pos += GetLength() - before;
     }
     if (++replacements >= limit) break;
   }

@@ -70,8 +70,11 @@ class CFormat : public CString {
   // Replaces every placeholder of that name. Returns true when at least one
   // formatter result was inserted; a null name, value or formatter changes
   // nothing and gives false. Text that is not a well-formed placeholder
-  // stays untouched. A value that contains its own placeholder would be found
-  // again forever; replacement stops after a bound proportional to the text.
+  // stays untouched. Inserted text is searched again, so that a placeholder
+  // it forms with the text after it is replaced too ("<v>>" with "<v" gives
+  // "<v"); but a value that holds a whole placeholder of its own name is
+  // inserted once and the search goes on after it ("a<v>b" with "x<v>"
+  // gives "ax<v>b").
   bool Substitute(const char* name, const char* value, CFormatter formatter = PadValue);
 
   // Finds the next placeholder of that name at or after start, cuts it out

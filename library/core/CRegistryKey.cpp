@@ -50,6 +50,7 @@ bool CRegistryKey::IsPredefinedRoot(Handle h) {
 }
 
 bool CRegistryKey::Open(const char* path, int32_t openMode) {
+  if (path == nullptr) return false;
   const char* slash = std::strchr(path, '\\');
   const size_t nameLength = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
   HKEY rootHandle = nullptr;
@@ -131,6 +132,7 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
   if (!LoadInfo()) return false;
   DWORD wanted = maxValueDataLength;
   for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
+    if (wanted >= static_cast<DWORD>(CString::kMaxCapacity)) return false;
     // One byte beyond the data for a terminator the value may lack.
     CStringBufferGuard guard(destination, static_cast<int32_t>(wanted) + 1);
     auto* buffer = reinterpret_cast<BYTE*>(guard.Get());
@@ -156,12 +158,16 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
 }
 
 bool CRegistryKey::SetString(const char* valueName, const char* text) {
+  if (text == nullptr) return false;
   const auto size = static_cast<DWORD>(std::strlen(text) + 1);
   return Platform::Win32().RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
          ERROR_SUCCESS;
 }
 
 bool CRegistryKey::DeleteTree(const char* subkey) {
+  // An empty name, or one that starts at a separator, would name this key
+  // itself: everything below it would go.
+  if (subkey == nullptr || subkey[0] == '\0' || subkey[0] == '\\') return false;
   CRegistryKey child;
   if (!OpenSubkey(subkey, child, mode)) return false;
   CString name;

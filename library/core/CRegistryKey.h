@@ -36,8 +36,8 @@ class CRegistryKey {
 
   // Opens (or in CreateWritable mode creates) the key named by path. A bare
   // root name ("HKEY_CURRENT_USER") selects the predefined handle without a
-  // Win32 call. False, with the object unchanged, for an unknown root or a
-  // failed Win32 call; on success a handle held before is released.
+  // Win32 call. False, with the object unchanged, for a null path, an unknown
+  // root or a failed Win32 call; on success a handle held before is released.
   bool Open(const char* path, int32_t mode);
   // Opens the subkey at relative path below this key into destination.
   // A mode other than the three fails without a Win32 call. On failure the
@@ -57,11 +57,12 @@ class CRegistryKey {
   // missing value or another type, leaving destination empty; false with
   // destination untouched when the key's figures cannot be loaded.
   bool QueryString(const char* valueName, CString& destination);
-  // Writes a REG_SZ value with its terminator.
+  // Writes a REG_SZ value with its terminator; a null text writes nothing.
   bool SetString(const char* valueName, const char* text);
   // Deletes the subkey and everything below it, deepest first, opening each
   // level in this key's mode. Stops at the first failure; what was deleted
-  // stays deleted.
+  // stays deleted. A null or empty name, or one that starts with "\", would
+  // name this key itself: refused, nothing deleted.
   bool DeleteTree(const char* subkey);
 
   Handle GetHandle() const { return handle; }

@@ -43,7 +43,11 @@ CString ExpandShortDateTime(const char* format, const std::tm& t) {
 
 CTimeStamp::CTimeStamp() : when(ToStamp(Platform::Runtime().time(nullptr))) {}
 
-CTimeStamp::CTimeStamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
+CTimeStamp::CTimeStamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+    : when(kInvalid) {
+  // The broken-down time counts years from 1900 and months from 0; a year or
+  // month whose shifted value an int cannot hold names no representable time.
+  if (year < INT32_MIN + 1900 || month == INT32_MIN) return;
   std::tm parts{};
   parts.tm_sec = second;
   parts.tm_min = minute;

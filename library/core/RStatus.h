@@ -17,8 +17,11 @@ namespace Vantu {
 class [[nodiscard]] RStatus {
  public:
   // (true, 4, 1) => 0x00000401;  (false, 0, 20) => 0x80000214
+  // Facility + 4 and code are taken modulo the size of their fields (512,
+  // 128), so any pair gives a code of the layout above.
   constexpr RStatus(bool success, int32_t facility, int32_t code)
-      : value((success ? 0u : 0x80000000u) + static_cast<uint32_t>(facility + 4) * 128u + static_cast<uint32_t>(code)) {}
+      : value((success ? 0u : 0x80000000u) + ((static_cast<uint32_t>(facility) + 4u) & 0x1FFu) * 128u +
+              (static_cast<uint32_t>(code) & 0x7Fu)) {}
   constexpr explicit RStatus(uint32_t raw) : value(raw) {}
 
   constexpr bool IsSuccess() const { return static_cast<int32_t>(value) >= 0; }

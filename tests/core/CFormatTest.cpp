@@ -86,19 +86,25 @@ TEST(CFormatTest, FormatterThatDeclinesRemovesThePlaceholder) {
   EXPECT_STREQ("[07x=val]", g.GetText());
 }
 
-TEST(CFormatTest, ValueContainingItsOwnPlaceholderEnds) {
-  CFormat f("a<v>b");
-  EXPECT_TRUE(f.Substitute("v", "x<v>", Vantu::PadValue));
-  // The runaway stops; what was there before the placeholder and after it is kept.
-  const std::string text = f.GetText();
-  EXPECT_EQ('a', text.front());
-  EXPECT_EQ('b', text.back());
-  EXPECT_NE(std::string::npos, text.find("x"));
-
-  // A chain that forms placeholders from the text after it still completes.
-  CFormat g("<v>>");
-  EXPECT_TRUE(g.Substitute("v", "<v", Vantu::PadValue));
-  EXPECT_STREQ("<v", g.GetText());
+TEST(CFormatTest, ValueContainingItsOwnPlaceholderIsInsertedOnce) {
+  const struct {
+    const char* text;
+    const char* value;
+    const char* expected;
+  } rows[] = {
+      {"a<v>b", "x<v>", "ax<v>b"},
+      {"<v>-<v:4>", "<v>", "<v>- <v>"},
+      {"<v><v>", "<v:2><v>", "<v:2><v><v:2><v>"},
+      // A chain that forms placeholders from the text after it still completes.
+      {"<v>>", "<v", "<v"},
+      {"<v>>>", "<v", "<v"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    bool replaced = false;
+    EXPECT_EQ(row.expected, SubstituteOnce(row.text, "v", row.value, &replaced));
+    EXPECT_TRUE(replaced);
+  }
 }
 
 TEST(CFormatTest, FindPlaceholderCutsItOut) {
@@ -225,6 +231,18 @@ TEST_F(GlobalPlaceholders, SelfReferenceEnds) {
   CString b("<ping>");
   EXPECT_LE(Vantu::ExpandGlobals(b), 1000);
   EXPECT_EQ('<', b.GetText()[0]);
+}
+
+// Found by the format fuzzer: a table entry that brings back its own
+// placeholder grows the text to a thousand replacements, and a value that
+// holds its own placeholder then went round once per byte of that text,
+// moving the whole text each time.
+TEST_F(GlobalPlaceholders, SelfReferringTableThenSelfReferringValue) {
+  Vantu::AddGlobalPlaceholder("v", "x<v>");
+  CFormat f("<v>");
+  ASSERT_EQ(std::string(1000, 'x') + "<v>", f.GetText());
+  EXPECT_TRUE(f.Substitute("v", "x<v>", Vantu::PadValue));
+  EXPECT_EQ(std::string(1001, 'x') + "<v>", f.GetText());
 }
 
 }  // namespace

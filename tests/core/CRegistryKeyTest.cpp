@@ -220,4 +220,29 @@ TEST_F(CRegistryKeyTest, DeleteTreeStopsAtTheFirstFailure) {
   EXPECT_FALSE(scratch.Exists("tree"));
 }
 
+TEST_F(CRegistryKeyTest, ANameThatWouldMeanTheKeyItselfDeletesNothing) {
+  const char one[] = "1";
+  scratch.SetRaw("a", "v", REG_SZ, one, 2);
+  scratch.SetRaw("b\\c", "v", REG_SZ, one, 2);
+  CRegistryKey parent(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  FailCall<&Win32Calls::RegDeleteKeyA> watch(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+  for (const char* subkey : {static_cast<const char*>(nullptr), "", "\\", "\\a"}) {
+    SCOPED_TRACE(subkey != nullptr ? subkey : "(null)");
+    EXPECT_FALSE(parent.DeleteTree(subkey));
+  }
+  EXPECT_EQ(0, watch.Calls());
+  EXPECT_TRUE(scratch.Exists("a"));
+  EXPECT_TRUE(scratch.Exists("b\\c"));
+}
+
+TEST_F(CRegistryKeyTest, NullTextsAreRefused) {
+  CRegistryKey key;
+  EXPECT_FALSE(key.Open(nullptr, CRegistryKey::ReadOnly));
+  CRegistryKey writable(scratch.Path().c_str(), CRegistryKey::CreateWritable);
+  EXPECT_FALSE(writable.SetString("v", nullptr));
+  DWORD type = 0;
+  std::string bytes;
+  EXPECT_FALSE(scratch.ReadRaw("", "v", type, bytes));
+}
+
 }  // namespace

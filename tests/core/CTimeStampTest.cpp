@@ -77,6 +77,19 @@ TEST(CTimeStampTest, InvalidTimesFailAndLeaveOutputsAlone) {
 
   // Years that 32-bit seconds cannot hold are invalid, not wrapped.
   EXPECT_FALSE(CTimeStamp(2040, 1, 1, 0, 0, 0).IsValid());
+  // Parts at the ends of their range name no time either.
+  const struct {
+    int32_t year, month, day, hour, minute, second;
+  } extremes[] = {
+      {INT32_MIN, 1, 1, 0, 0, 0},          {INT32_MAX, 1, 1, 0, 0, 0},          {2003, INT32_MIN, 1, 0, 0, 0},
+      {2003, INT32_MAX, 1, 0, 0, 0},       {2003, 1, INT32_MAX, 0, 0, 0},       {2003, 1, 1, INT32_MIN, 0, 0},
+      {2003, 1, 1, 0, INT32_MAX, INT32_MAX},
+  };
+  for (const auto& t : extremes) {
+    SCOPED_TRACE(testing::Message() << t.year << "-" << t.month << "-" << t.day << " " << t.hour << ":" << t.minute
+                                    << ":" << t.second);
+    EXPECT_FALSE(CTimeStamp(t.year, t.month, t.day, t.hour, t.minute, t.second).IsValid());
+  }
 }
 
 TEST(CTimeStampTest, EmptyOrOversizedResultsFail) {

@@ -92,6 +92,9 @@ TEST(RStatusTest, BuildsFromParts) {
   EXPECT_EQ(0x80000214u, RStatus(false, 0, 20).GetValue());
   EXPECT_EQ(E_NotFound, RStatus(false, 0, 2));
   EXPECT_EQ(S_RegIsValue, RStatus(true, 6, 2));
+  // Out-of-range parts stay inside their fields: bits 16-30 stay clear.
+  EXPECT_EQ(0x80000000u | (((INT32_MAX + 4u) & 0x1FFu) << 7) | 0x7Fu, RStatus(false, INT32_MAX, -1).GetValue());
+  EXPECT_EQ(0x00000180u, RStatus(true, -1, 128).GetValue());
   EXPECT_EQ(6, S_RegIsValue.GetFacility());
   EXPECT_EQ(-4, RStatus(0u).GetFacility());
 }
