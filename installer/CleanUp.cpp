@@ -46,13 +46,17 @@ bool StartBatch(CLogStream& log, const CFSPath& batchPath, const CFSPath& direct
   }
   if (!log.LogResult(started != FALSE, "couldn't create process for bat file", true)) return false;
 
+  // The priorities only make the program finish before the batch looks at
+  // its files; a refused change leaves that to the scheduler and the
+  // batch's retries, so their results change nothing.
   os.SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
   os.SetThreadPriority(os.GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   os.SetPriorityClass(os.GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   os.CloseHandle(process.hProcess);
-  os.ResumeThread(process.hThread);
+  // A batch that never resumes deletes nothing: that is a failed cleanup.
+  const bool resumed = os.ResumeThread(process.hThread) != static_cast<DWORD>(-1);
   os.CloseHandle(process.hThread);
-  return true;
+  return log.LogResult(resumed, "couldn't resume bat file process", true);
 }
 
 }  // namespace

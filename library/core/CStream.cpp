@@ -168,6 +168,7 @@ bool CStream::Printf(const char* format, ...) {
 }
 
 bool CStream::VPrintf(const char* format, va_list args) {
+  if (format == nullptr) return false;
   char work[kPrintfWorkArea];
   va_list again;
   va_copy(again, args);

@@ -105,7 +105,8 @@ class CStream {
   bool PutString(const char* text, int32_t length = -1);
   bool PutWideString(const wchar_t* text, int32_t length = -1);
   // printf-style; text of any length is written whole, up to its first NUL
-  // (a "%c" of 0 ends the text, however long the result).
+  // (a "%c" of 0 ends the text, however long the result). A null format
+  // writes nothing: false.
   bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool VPrintf(const char* format, va_list args);
   // The text and one line feed.

@@ -225,6 +225,7 @@ CString& CString::Format(const char* format, ...) {
 }
 
 CString& CString::FormatV(const char* format, va_list args) {
+  if (format == nullptr) return *this;
   char work[kFormatWorkArea];
   va_list again;
   va_copy(again, args);
@@ -249,6 +250,8 @@ CString& CString::FormatV(const char* format, va_list args) {
 }
 
 int StrCompareNoCase(const char* a, const char* b) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
   const auto* pa = reinterpret_cast<const unsigned char*>(a);
   const auto* pb = reinterpret_cast<const unsigned char*>(b);
   for (;; ++pa, ++pb) {
@@ -259,6 +262,8 @@ int StrCompareNoCase(const char* a, const char* b) {
 }
 
 int StrCompareNoCaseN(const char* a, const char* b, int32_t n) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
   const auto* pa = reinterpret_cast<const unsigned char*>(a);
   const auto* pb = reinterpret_cast<const unsigned char*>(b);
   int fa = 0;
@@ -272,6 +277,7 @@ int StrCompareNoCaseN(const char* a, const char* b, int32_t n) {
 }
 
 const char* StrFindNoCase(const char* haystack, const char* needle) {
+  if (haystack == nullptr || needle == nullptr) return nullptr;
   const size_t h = std::strlen(haystack);
   const size_t k = std::strlen(needle);
   if (k > h) return nullptr;

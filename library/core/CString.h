@@ -105,7 +105,7 @@ class CString {
 
   // Replaces the contents with printf-style formatted text. Text of any
   // length is kept whole (or, when it cannot be held, the string is left as
-  // it was).
+  // it was). A null format changes nothing.
   CString& Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
   CString& FormatV(const char* format, va_list args);
 
@@ -150,6 +150,7 @@ using CStringBufferGuard = BufferGuard<CString>;
 // ASCII case-insensitive comparison: 'A'..'Z' fold to 'a'..'z'; every other
 // byte, 128..255 included, compares unchanged (as unsigned).
 // Returns 0 when equal, else folded a minus folded b at the first difference.
+// A null text compares as "" in both; StrFindNoCase finds nothing in or of null.
 int StrCompareNoCase(const char* a, const char* b);
 // The same over at most n bytes; 0 when n is 0.
 int StrCompareNoCaseN(const char* a, const char* b, int32_t n);

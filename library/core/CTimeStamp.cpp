@@ -69,6 +69,7 @@ bool CTimeStamp::ToLocalTime(std::tm& out) const {
 }
 
 bool CTimeStamp::FormatTime(const char* format, char* buffer, size_t size) const {
+  if (format == nullptr || buffer == nullptr || size == 0) return false;
   std::tm local{};
   if (!ToLocalTime(local)) return false;
   const CString expanded = ExpandShortDateTime(format, local);
@@ -76,6 +77,7 @@ bool CTimeStamp::FormatTime(const char* format, char* buffer, size_t size) const
 }
 
 bool CTimeStamp::FormatTime(const char* format, CString& destination) const {
+  if (format == nullptr) return false;
   const size_t formatLength = std::strlen(format);
   if (formatLength > static_cast<size_t>(CString::kMaxCapacity - 100)) return false;
   const int32_t size = static_cast<int32_t>(formatLength) + 100;

@@ -45,8 +45,8 @@ class CTimeStamp {
   bool ToLocalTime(std::tm& out) const;
 
   // strftime of the local time into buffer. False, with the buffer untouched,
-  // when the time cannot be converted; false also when the result is empty or
-  // does not fit.
+  // when the time cannot be converted or format or buffer is null or size 0;
+  // false also when the result is empty or does not fit.
   bool FormatTime(const char* format, char* buffer, size_t size) const;
   // The same into a string, in a buffer of the format's length plus 100
   // bytes. On a conversion failure the destination keeps its text.

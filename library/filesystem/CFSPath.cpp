@@ -8,6 +8,7 @@ CLocalFSPathDefinition gLocalPathDefinition;
 
 int32_t CLocalFSPathDefinition::GetRoot(const char* native, CString& root) const {
   root.Empty();
+  if (native == nullptr) return -1;
   const char sep = static_cast<char>(kSeparator);
   if (const char* colon = std::strchr(native, ':')) {
     // Drive: "C:\..." keeps its separator, "C:" and "C:dir" are their own root.

@@ -226,6 +226,7 @@ TEST(CStreamTest, HostileValuesGetDefinedResults) {
   EXPECT_EQ("a", negative.bytes);
 
   MemoryStream nulls;
+  EXPECT_FALSE(nulls.VPrintf(nullptr, nullptr));
   EXPECT_FALSE(nulls.PutString(nullptr));
   EXPECT_FALSE(nulls.PutWideString(nullptr));
   EXPECT_FALSE(nulls.WriteLine(nullptr));

@@ -341,6 +341,15 @@ TEST(CStringTest, AGrowthTheMemoryCannotGiveLeavesTheString) {
 }
 
 TEST(CStringTest, NullTextsChangeNothing) {
+  EXPECT_EQ(0, Vantu::StrCompareNoCase(nullptr, ""));
+  EXPECT_LT(Vantu::StrCompareNoCase(nullptr, "a"), 0);
+  EXPECT_EQ(0, Vantu::StrCompareNoCaseN("", nullptr, 3));
+  EXPECT_EQ(nullptr, Vantu::StrFindNoCase(nullptr, ""));
+  EXPECT_EQ(nullptr, Vantu::StrFindNoCase("abc", nullptr));
+  CString formatted("kept");
+  formatted.FormatV(nullptr, nullptr);
+  EXPECT_STREQ("kept", formatted.GetText());
+
   CString s("abc");
   s.Append(nullptr);
   s.Append(nullptr, 2);

@@ -100,6 +100,16 @@ TEST(CTimeStampTest, EmptyOrOversizedResultsFail) {
 
   char tiny[4];
   EXPECT_FALSE(stamp.FormatTime("%Y%m%d", tiny, sizeof tiny));
+
+  // Null or empty places to write into are refused before strftime sees them.
+  char buffer[16] = "sentinel";
+  EXPECT_FALSE(stamp.FormatTime(nullptr, buffer, sizeof buffer));
+  EXPECT_FALSE(stamp.FormatTime("%Y", buffer, 0));
+  EXPECT_STREQ("sentinel", buffer);
+  EXPECT_FALSE(stamp.FormatTime("%Y", nullptr, 16));
+  CString kept("kept");
+  EXPECT_FALSE(stamp.FormatTime(nullptr, kept));
+  EXPECT_STREQ("kept", kept.GetText());
 }
 
 TEST(CTimeStampTest, ClockAndZoneComeThroughTheSeam) {

@@ -53,6 +53,9 @@ TEST(CFSPathTest, LocalRoots) {
   EXPECT_EQ('.', gLocalPathDefinition.GetExtensionSeparator());
   EXPECT_EQ(259, gLocalPathDefinition.GetMaxPathLength());
   EXPECT_EQ(255, gLocalPathDefinition.GetMaxNameLength());
+  CString root("sentinel");
+  EXPECT_EQ(-1, gLocalPathDefinition.GetRoot(nullptr, root));
+  EXPECT_STREQ("", root.GetText());
 }
 
 TEST(CFSPathTest, SetLocalNormalises) {

@@ -488,6 +488,15 @@ TEST_F(Steps, CleanupWhoseBatchCannotStart) {
   EXPECT_FALSE(Contains(Log(), "successfully started"));
 }
 
+TEST_F(Steps, CleanupWhoseBatchCannotResumeIsAFailure) {
+  FailCall<&Win32Calls::ResumeThread> refused(static_cast<DWORD>(-1), ERROR_ACCESS_DENIED);
+  auto uninstaller = NewUninstaller();
+  EXPECT_FALSE(uninstaller->CleanUp()) << "a batch that never runs deletes nothing";
+  EXPECT_EQ(1, refused.Calls());
+  uninstaller.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't resume bat file process\r\n"));
+}
+
 // --- Uninstall steps ------------------------------------------------------------
 
 TEST_F(Steps, MicrosoftVMRemovalLayouts) {
