@@ -11,6 +11,7 @@ using namespace Vantu;
 namespace {
 
 using Platform::ScopedHandle;
+using Platform::ScopedProcessInformation;
 using Platform::Win32;
 
 // Writes the batch file afresh; false when it cannot be created.
@@ -18,9 +19,12 @@ bool WriteBatch(CLogStream& log, const CFSPath& batchPath, const CString& text) 
   ScopedHandle file(Win32().CreateFileA(batchPath.GetNative(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!log.LogResult(file.IsValid(), "invalid handle value", true)) return false;
+  // A batch cut short (a full disk) would run half its commands.
   DWORD written = 0;
-  Win32().WriteFile(file.Get(), text.GetText(), static_cast<DWORD>(text.GetLength()), &written, nullptr);
-  return true;
+  const bool whole = Win32().WriteFile(file.Get(), text.GetText(), static_cast<DWORD>(text.GetLength()), &written,
+                                       nullptr) != FALSE &&
+                     written == static_cast<DWORD>(text.GetLength());
+  return log.LogResult(whole, "couldn't write bat file", true);
 }
 
 // Starts the batch hidden, suspended and at idle priority; raises this
@@ -36,26 +40,27 @@ bool StartBatch(CLogStream& log, const CFSPath& batchPath, const CFSPath& direct
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
+  PROCESS_INFORMATION started{};
   auto& os = Win32();
-  BOOL started = FALSE;
+  BOOL created = FALSE;
   if (char* line = commandLine.LockBuffer(0)) {
-    started = os.CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED | IDLE_PRIORITY_CLASS,
-                                nullptr, directory.GetNative(), &startup, &process);
+    created = os.CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED | IDLE_PRIORITY_CLASS,
+                                nullptr, directory.GetNative(), &startup, &started);
     commandLine.UnlockBuffer();
   }
-  if (!log.LogResult(started != FALSE, "couldn't create process for bat file", true)) return false;
+  if (!log.LogResult(created != FALSE, "couldn't create process for bat file", true)) return false;
+  ScopedProcessInformation batch(started);
 
   // The priorities only make the program finish before the batch looks at
   // its files; a refused change leaves that to the scheduler and the
   // batch's retries, so their results change nothing.
-  os.SetThreadPriority(process.hThread, THREAD_PRIORITY_IDLE);
+  os.SetThreadPriority(batch.thread.Get(), THREAD_PRIORITY_IDLE);
   os.SetThreadPriority(os.GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   os.SetPriorityClass(os.GetCurrentProcess(), HIGH_PRIORITY_CLASS);
-  os.CloseHandle(process.hProcess);
+  batch.process.Reset();  // never waited for
   // A batch that never resumes deletes nothing: that is a failed cleanup.
-  const bool resumed = os.ResumeThread(process.hThread) != static_cast<DWORD>(-1);
-  os.CloseHandle(process.hThread);
+  const bool resumed = os.ResumeThread(batch.thread.Get()) != static_cast<DWORD>(-1);
+  batch.thread.Reset();
   return log.LogResult(resumed, "couldn't resume bat file process", true);
 }
 

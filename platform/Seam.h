@@ -7,35 +7,63 @@
 //
 // Usage:  Vantu::Platform::Win32().GetLastError();
 //         Vantu::Platform::Runtime().localtime(&t);
+//
+// Adding a call:
+//   1. an entry in the table below (Win32Calls or RuntimeCalls), typed
+//      Bound<decltype(&::TheFunction)>;
+//   2. its binding in Win32Seam.cpp or RuntimeSeam.cpp: leaving it out does
+//      not compile, because an entry has no default;
+//   3. its import library, if new, in platform/CMakeLists.txt.
 #pragma once
 
 #include <ctime>
+#include <type_traits>
+#include <utility>
 
 namespace Vantu::Platform {
+
+// One entry of a call table: the function a call goes to. It must be given
+// when the table is built (there is no default), so a binding left out is a
+// build error rather than a null pointer at run time.
+template <typename Fn>
+class Bound {
+ public:
+  using Function = Fn;
+  Bound(Fn function) : function_(function) {}  // NOLINT(google-explicit-constructor): tables bind plain functions
+  template <typename... Args>
+  decltype(auto) operator()(Args&&... args) const {
+    return function_(std::forward<Args>(args)...);
+  }
+  bool operator==(const Bound& other) const { return function_ == other.function_; }
+
+ private:
+  Fn function_;
+};
 
 // C run-time services whose results depend on the machine: the clock and the
 // local time zone. Available on every target.
 struct RuntimeCalls {
-  std::time_t (*time)(std::time_t*);
-  std::time_t (*mktime)(std::tm*);
-  std::tm* (*localtime)(const std::time_t*);
+  Bound<std::time_t (*)(std::time_t*)> time;
+  Bound<std::time_t (*)(std::tm*)> mktime;
+  Bound<std::tm* (*)(const std::time_t*)> localtime;
 };
 
 RuntimeCalls& Runtime();
 
 // Replaces one entry of a call table until the end of the enclosing scope,
 // then puts the previous entry back. Nests: the innermost override wins.
-template <typename Fn>
+//   ScopedCall fake(Win32().FindFirstFileA, &MyFindFirst);
+template <typename Entry>
 class ScopedCall {
  public:
-  ScopedCall(Fn& slot, Fn replacement) : slot_(slot), saved_(slot) { slot_ = replacement; }
+  ScopedCall(Entry& slot, std::type_identity_t<Entry> replacement) : slot_(slot), saved_(slot) { slot_ = replacement; }
   ~ScopedCall() { slot_ = saved_; }
   ScopedCall(const ScopedCall&) = delete;
   ScopedCall& operator=(const ScopedCall&) = delete;
 
  private:
-  Fn& slot_;
-  Fn saved_;
+  Entry& slot_;
+  Entry saved_;
 };
 
 }  // namespace Vantu::Platform
@@ -52,71 +80,72 @@ namespace Vantu::Platform {
 // for, calling convention included.
 struct Win32Calls {
   // Errors.
-  decltype(&::GetLastError) GetLastError;
+  Bound<decltype(&::GetLastError)> GetLastError;
+  Bound<decltype(&::SetLastError)> SetLastError;
   // Text conversion.
-  decltype(&::MultiByteToWideChar) MultiByteToWideChar;
+  Bound<decltype(&::MultiByteToWideChar)> MultiByteToWideChar;
   // Time.
-  decltype(&::FileTimeToLocalFileTime) FileTimeToLocalFileTime;
-  decltype(&::FileTimeToSystemTime) FileTimeToSystemTime;
-  decltype(&::GetTickCount) GetTickCount;
+  Bound<decltype(&::FileTimeToLocalFileTime)> FileTimeToLocalFileTime;
+  Bound<decltype(&::FileTimeToSystemTime)> FileTimeToSystemTime;
+  Bound<decltype(&::GetTickCount)> GetTickCount;
   // Files and directories.
-  decltype(&::CreateFileA) CreateFileA;
-  decltype(&::CloseHandle) CloseHandle;
-  decltype(&::WriteFile) WriteFile;
-  decltype(&::CopyFileA) CopyFileA;
-  decltype(&::MoveFileA) MoveFileA;
-  decltype(&::DeleteFileA) DeleteFileA;
-  decltype(&::CreateDirectoryA) CreateDirectoryA;
-  decltype(&::RemoveDirectoryA) RemoveDirectoryA;
-  decltype(&::GetFileAttributesA) GetFileAttributesA;
-  decltype(&::SetFileAttributesA) SetFileAttributesA;
-  decltype(&::FindFirstFileA) FindFirstFileA;
-  decltype(&::FindNextFileA) FindNextFileA;
-  decltype(&::FindClose) FindClose;
-  decltype(&::GetFileSize) GetFileSize;
-  decltype(&::GetFileTime) GetFileTime;
-  decltype(&::GetFullPathNameA) GetFullPathNameA;
+  Bound<decltype(&::CreateFileA)> CreateFileA;
+  Bound<decltype(&::CloseHandle)> CloseHandle;
+  Bound<decltype(&::WriteFile)> WriteFile;
+  Bound<decltype(&::CopyFileA)> CopyFileA;
+  Bound<decltype(&::MoveFileA)> MoveFileA;
+  Bound<decltype(&::DeleteFileA)> DeleteFileA;
+  Bound<decltype(&::CreateDirectoryA)> CreateDirectoryA;
+  Bound<decltype(&::RemoveDirectoryA)> RemoveDirectoryA;
+  Bound<decltype(&::GetFileAttributesA)> GetFileAttributesA;
+  Bound<decltype(&::SetFileAttributesA)> SetFileAttributesA;
+  Bound<decltype(&::FindFirstFileA)> FindFirstFileA;
+  Bound<decltype(&::FindNextFileA)> FindNextFileA;
+  Bound<decltype(&::FindClose)> FindClose;
+  Bound<decltype(&::GetFileSize)> GetFileSize;
+  Bound<decltype(&::GetFileTime)> GetFileTime;
+  Bound<decltype(&::GetFullPathNameA)> GetFullPathNameA;
   // System directories and module names.
-  decltype(&::GetTempPathA) GetTempPathA;
-  decltype(&::GetWindowsDirectoryA) GetWindowsDirectoryA;
-  decltype(&::GetModuleFileNameA) GetModuleFileNameA;
-  decltype(&::GetCurrentDirectoryA) GetCurrentDirectoryA;
+  Bound<decltype(&::GetTempPathA)> GetTempPathA;
+  Bound<decltype(&::GetWindowsDirectoryA)> GetWindowsDirectoryA;
+  Bound<decltype(&::GetModuleFileNameA)> GetModuleFileNameA;
+  Bound<decltype(&::GetCurrentDirectoryA)> GetCurrentDirectoryA;
   // Registry.
-  decltype(&::RegOpenKeyExA) RegOpenKeyExA;
-  decltype(&::RegCreateKeyExA) RegCreateKeyExA;
-  decltype(&::RegQueryValueExA) RegQueryValueExA;
-  decltype(&::RegSetValueExA) RegSetValueExA;
-  decltype(&::RegQueryInfoKeyA) RegQueryInfoKeyA;
-  decltype(&::RegEnumKeyExA) RegEnumKeyExA;
-  decltype(&::RegDeleteKeyA) RegDeleteKeyA;
-  decltype(&::RegCloseKey) RegCloseKey;
+  Bound<decltype(&::RegOpenKeyExA)> RegOpenKeyExA;
+  Bound<decltype(&::RegCreateKeyExA)> RegCreateKeyExA;
+  Bound<decltype(&::RegQueryValueExA)> RegQueryValueExA;
+  Bound<decltype(&::RegSetValueExA)> RegSetValueExA;
+  Bound<decltype(&::RegQueryInfoKeyA)> RegQueryInfoKeyA;
+  Bound<decltype(&::RegEnumKeyExA)> RegEnumKeyExA;
+  Bound<decltype(&::RegDeleteKeyA)> RegDeleteKeyA;
+  Bound<decltype(&::RegCloseKey)> RegCloseKey;
   // Processes and scheduling.
-  decltype(&::CreateProcessA) CreateProcessA;
-  decltype(&::ResumeThread) ResumeThread;
-  decltype(&::SetPriorityClass) SetPriorityClass;
-  decltype(&::SetThreadPriority) SetThreadPriority;
-  decltype(&::GetCurrentProcess) GetCurrentProcess;
-  decltype(&::GetCurrentThread) GetCurrentThread;
-  decltype(&::GetVersionExA) GetVersionExA;
+  Bound<decltype(&::CreateProcessA)> CreateProcessA;
+  Bound<decltype(&::ResumeThread)> ResumeThread;
+  Bound<decltype(&::SetPriorityClass)> SetPriorityClass;
+  Bound<decltype(&::SetThreadPriority)> SetThreadPriority;
+  Bound<decltype(&::GetCurrentProcess)> GetCurrentProcess;
+  Bound<decltype(&::GetCurrentThread)> GetCurrentThread;
+  Bound<decltype(&::GetVersionExA)> GetVersionExA;
   // User interface: the message boxes and the timed wait.
-  decltype(&::MessageBoxA) MessageBoxA;
-  decltype(&::SetTimer) SetTimer;
-  decltype(&::KillTimer) KillTimer;
-  decltype(&::GetMessageA) GetMessageA;
-  decltype(&::TranslateMessage) TranslateMessage;
-  decltype(&::DispatchMessageA) DispatchMessageA;
+  Bound<decltype(&::MessageBoxA)> MessageBoxA;
+  Bound<decltype(&::SetTimer)> SetTimer;
+  Bound<decltype(&::KillTimer)> KillTimer;
+  Bound<decltype(&::GetMessageA)> GetMessageA;
+  Bound<decltype(&::TranslateMessage)> TranslateMessage;
+  Bound<decltype(&::DispatchMessageA)> DispatchMessageA;
   // Shell.
-  decltype(&::ShellExecuteA) ShellExecuteA;
+  Bound<decltype(&::ShellExecuteA)> ShellExecuteA;
   // C run-time buffered files, opened with a share mode.
-  std::FILE* (*fsopen)(const char* name, const char* mode, int shareFlag);
-  size_t (*fread)(void* buffer, size_t size, size_t count, std::FILE* file);
-  size_t (*fwrite)(const void* buffer, size_t size, size_t count, std::FILE* file);
-  int (*fseek)(std::FILE* file, long offset, int origin);
-  long (*ftell)(std::FILE* file);
-  int (*fflush)(std::FILE* file);
-  int (*fclose)(std::FILE* file);
-  int (*chsize)(int descriptor, long size);
-  long (*filelength)(int descriptor);
+  Bound<std::FILE* (*)(const char* name, const char* mode, int shareFlag)> fsopen;
+  Bound<size_t (*)(void* buffer, size_t size, size_t count, std::FILE* file)> fread;
+  Bound<size_t (*)(const void* buffer, size_t size, size_t count, std::FILE* file)> fwrite;
+  Bound<int (*)(std::FILE* file, long offset, int origin)> fseek;
+  Bound<long (*)(std::FILE* file)> ftell;
+  Bound<int (*)(std::FILE* file)> fflush;
+  Bound<int (*)(std::FILE* file)> fclose;
+  Bound<int (*)(int descriptor, long size)> chsize;
+  Bound<long (*)(int descriptor)> filelength;
 };
 
 Win32Calls& Win32();

@@ -8,6 +8,7 @@ namespace Vantu::Platform {
 Win32Calls& Win32() {
   static Win32Calls calls = {
       .GetLastError = &::GetLastError,
+      .SetLastError = &::SetLastError,
       .MultiByteToWideChar = &::MultiByteToWideChar,
       .FileTimeToLocalFileTime = &::FileTimeToLocalFileTime,
       .FileTimeToSystemTime = &::FileTimeToSystemTime,
@@ -54,19 +55,19 @@ Win32Calls& Win32() {
       .TranslateMessage = &::TranslateMessage,
       .DispatchMessageA = &::DispatchMessageA,
       .ShellExecuteA = &::ShellExecuteA,
-      .fsopen = [](const char* name, const char* mode, int shareFlag) { return ::_fsopen(name, mode, shareFlag); },
-      .fread = [](void* buffer, size_t size, size_t count, std::FILE* file) {
+      .fsopen = +[](const char* name, const char* mode, int shareFlag) { return ::_fsopen(name, mode, shareFlag); },
+      .fread = +[](void* buffer, size_t size, size_t count, std::FILE* file) {
         return std::fread(buffer, size, count, file);
       },
-      .fwrite = [](const void* buffer, size_t size, size_t count, std::FILE* file) {
+      .fwrite = +[](const void* buffer, size_t size, size_t count, std::FILE* file) {
         return std::fwrite(buffer, size, count, file);
       },
-      .fseek = [](std::FILE* file, long offset, int origin) { return std::fseek(file, offset, origin); },
-      .ftell = [](std::FILE* file) { return std::ftell(file); },
-      .fflush = [](std::FILE* file) { return std::fflush(file); },
-      .fclose = [](std::FILE* file) { return std::fclose(file); },
-      .chsize = [](int descriptor, long size) { return ::_chsize(descriptor, size); },
-      .filelength = [](int descriptor) { return ::_filelength(descriptor); },
+      .fseek = +[](std::FILE* file, long offset, int origin) { return std::fseek(file, offset, origin); },
+      .ftell = +[](std::FILE* file) { return std::ftell(file); },
+      .fflush = +[](std::FILE* file) { return std::fflush(file); },
+      .fclose = +[](std::FILE* file) { return std::fclose(file); },
+      .chsize = +[](int descriptor, long size) { return ::_chsize(descriptor, size); },
+      .filelength = +[](int descriptor) { return ::_filelength(descriptor); },
   };
   return calls;
 }

@@ -1,6 +1,7 @@
 #include "library/core/CRegistryKey.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/Seam.h"
 
@@ -29,8 +30,7 @@ constexpr int kQueryAttempts = 4;
 }  // namespace
 
 CRegistryKey::CRegistryKey()
-    : handle(nullptr),
-      infoLoaded(false),
+    : infoLoaded(false),
       ownsHandle(true),
       mode(ReadOnly),
       maxValueDataLength(0),
@@ -65,58 +65,65 @@ bool CRegistryKey::Open(const char* path, int32_t openMode) {
   if (slash == nullptr) {
     Close();
     infoLoaded = false;
-    handle = rootHandle;
+    handle.Reset(rootHandle);
     mode = openMode;
     return true;
   }
   CRegistryKey root;
-  root.handle = rootHandle;
+  root.handle.Reset(rootHandle);
   return root.OpenSubkey(slash + 1, *this, openMode);  // root's destructor leaves the root alone
 }
 
 bool CRegistryKey::OpenSubkey(const char* relative, CRegistryKey& destination, int32_t openMode) const {
   auto& os = Platform::Win32();
-  HKEY opened = nullptr;
+  Platform::ScopedKey opened;
   LONG result = ERROR_INVALID_PARAMETER;
   switch (openMode) {
     case ReadOnly:
-      result = os.RegOpenKeyExA(handle, relative, 0, kReadAccess, &opened);
+      result = os.RegOpenKeyExA(handle.Get(), relative, 0, kReadAccess, opened.Receive());
       break;
     case CreateWritable: {
       char noClass[] = "";
-      result = os.RegCreateKeyExA(handle, relative, 0, noClass, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr,
-                                  &opened, nullptr);
+      result = os.RegCreateKeyExA(handle.Get(), relative, 0, noClass, REG_OPTION_NON_VOLATILE, kWriteAccess, nullptr,
+                                  opened.Receive(), nullptr);
       break;
     }
     case OpenWritable:
-      result = os.RegOpenKeyExA(handle, relative, 0, kWriteAccess, &opened);
+      result = os.RegOpenKeyExA(handle.Get(), relative, 0, kWriteAccess, opened.Receive());
       break;
     default:
       return false;
   }
-  if (result != ERROR_SUCCESS) return false;
+  if (result != ERROR_SUCCESS) {
+    // Whatever a failed call left in the out parameter is no key of ours.
+    static_cast<void>(opened.Release());
+    return false;
+  }
   destination.Close();
   destination.infoLoaded = false;
-  destination.handle = opened;
+  destination.handle = std::move(opened);
   destination.mode = openMode;
   return true;
 }
 
 void CRegistryKey::Close() {
-  if (handle == nullptr || IsPredefinedRoot(handle)) return;
-  if (ownsHandle) Platform::Win32().RegCloseKey(handle);
-  handle = nullptr;
+  if (!handle.IsValid() || IsPredefinedRoot(handle.Get())) return;
+  if (ownsHandle) {
+    handle.Reset();
+  } else {
+    static_cast<void>(handle.Release());  // someone else closes it
+  }
 }
 
 bool CRegistryKey::LoadInfo() {
   if (infoLoaded) return true;
-  if (handle == nullptr) return false;
+  if (!handle.IsValid()) return false;
   DWORD subkeys = 0;
   DWORD longestSubkey = 0;
   DWORD values = 0;
   DWORD longestValueName = 0;
   DWORD longestData = 0;
-  const LONG result = Platform::Win32().RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, &subkeys, &longestSubkey,
+  const LONG result = Platform::Win32().RegQueryInfoKeyA(handle.Get(), nullptr, nullptr, nullptr, &subkeys, &longestSubkey,
                                                          nullptr, &values, &longestValueName, &longestData, nullptr,
                                                          nullptr);
   if (result != ERROR_SUCCESS) return false;
@@ -139,7 +146,7 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
     if (buffer == nullptr) return false;
     DWORD size = static_cast<DWORD>(destination.GetCapacity() - 1);
     DWORD type = REG_NONE;
-    const LONG result = Platform::Win32().RegQueryValueExA(handle, valueName, nullptr, &type, buffer, &size);
+    const LONG result = Platform::Win32().RegQueryValueExA(handle.Get(), valueName, nullptr, &type, buffer, &size);
     if (result == ERROR_MORE_DATA) {
       // The value grew after the figures were loaded: size holds what it needs now.
       buffer[0] = 0;
@@ -160,7 +167,7 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
 bool CRegistryKey::SetString(const char* valueName, const char* text) {
   if (text == nullptr) return false;
   const auto size = static_cast<DWORD>(std::strlen(text) + 1);
-  return Platform::Win32().RegSetValueExA(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
+  return Platform::Win32().RegSetValueExA(handle.Get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
          ERROR_SUCCESS;
 }
 
@@ -178,7 +185,7 @@ bool CRegistryKey::DeleteTree(const char* subkey) {
     if (!child.DeleteTree(name.GetText())) return false;  // child closes itself
     child.infoLoaded = false;
   }
-  const bool deleted = Platform::Win32().RegDeleteKeyA(handle, subkey) == ERROR_SUCCESS;
+  const bool deleted = Platform::Win32().RegDeleteKeyA(handle.Get(), subkey) == ERROR_SUCCESS;
   child.Close();
   return deleted;
 }
@@ -192,7 +199,7 @@ bool CRegistryKeyIterator::Next(CString& name) {
   if (guard.Get() == nullptr) return false;
   guard.Get()[0] = '\0';
   const DWORD current = index++;
-  return Platform::Win32().RegEnumKeyExA(key->handle, current, guard.Get(), &size, nullptr, nullptr, nullptr,
+  return Platform::Win32().RegEnumKeyExA(key->handle.Get(), current, guard.Get(), &size, nullptr, nullptr, nullptr,
                                          nullptr) == ERROR_SUCCESS;
 }
 

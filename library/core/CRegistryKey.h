@@ -11,14 +11,13 @@
 #include <cstdint>
 
 #include "library/core/CString.h"
-
-struct HKEY__;
+#include "platform/ScopedHandles.h"
 
 namespace Vantu {
 
 class CRegistryKey {
  public:
-  using Handle = HKEY__*;
+  using Handle = HKEY;
 
   enum OpenMode : int32_t {
     ReadOnly = 0,        // open an existing key for reading (KEY_READ)
@@ -65,7 +64,7 @@ class CRegistryKey {
   // name this key itself: refused, nothing deleted.
   bool DeleteTree(const char* subkey);
 
-  Handle GetHandle() const { return handle; }
+  Handle GetHandle() const { return handle.Get(); }
   int32_t GetMode() const { return mode; }
   bool IsInfoLoaded() const { return infoLoaded; }
   void ForgetInfo() { infoLoaded = false; }
@@ -77,8 +76,10 @@ class CRegistryKey {
  private:
   friend class CRegistryKeyIterator;
 
-  Handle handle;
+  // The open key, a predefined root (never closed), or nothing.
+  Platform::ScopedKey handle;
   bool infoLoaded;
+  // Close releases the key; without ownership it only lets go of it.
   bool ownsHandle;
   int32_t mode;
   uint32_t maxValueDataLength;

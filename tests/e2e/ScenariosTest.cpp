@@ -7,9 +7,11 @@
 #include <string>
 
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/Win32Helpers.h"
 #include "tools/driver/UserSession.h"
 
 using namespace UserSession;
+using namespace Vantu::Testing;
 
 namespace {
 
@@ -46,8 +48,8 @@ class Scenario : public ::testing::Test {
     RemoveTree(java);
     RemoveTree(kRoot);
     RemoveTree(productFolder);
-    DeleteMachineTree(kJavaSoft);
-    DeleteMachineTree(kUninstallKey);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kJavaSoft);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     DeleteFileA(logPath.c_str());
   }
 
@@ -58,8 +60,8 @@ class Scenario : public ::testing::Test {
     const std::string home = kRoot + "\\Java\\jre" + release;
     MakeDirectories(home + "\\lib");
     const std::string key = kJavaSoft + "\\Java Runtime Environment\\" + release;
-    SetMachineString(key, "JavaHome", home);
-    if (microVersion != nullptr) SetMachineString(key, "MicroVersion", microVersion);
+    SetRegistryString(HKEY_LOCAL_MACHINE, key, "JavaHome", home);
+    if (microVersion != nullptr) SetRegistryString(HKEY_LOCAL_MACHINE, key, "MicroVersion", microVersion);
     return home;
   }
 
@@ -71,7 +73,7 @@ class Scenario : public ::testing::Test {
   // the entry's "UninstallString".
   RunResult Uninstall() {
     std::string command;
-    EXPECT_TRUE(GetMachineString(kUninstallKey, "UninstallString", command));
+    EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command));
     return RunAsUser(command, WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
   }
 
@@ -138,7 +140,7 @@ TEST_F(Scenario, InstallForBothJavaVMs) {
   };
   for (const auto& expected : values) {
     std::string value;
-    EXPECT_TRUE(GetMachineString(kUninstallKey, expected.name, value)) << expected.name;
+    EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, expected.name, value)) << expected.name;
     EXPECT_EQ(expected.value, value) << expected.name;
   }
 
@@ -204,10 +206,10 @@ TEST_F(Scenario, OlderArchiveInUseIsReportedOnce) {
   const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
   WriteFile(archive, "older archive");
   // A browser holds the older archive, sharing nothing.
-  HANDLE held = CreateFileA(archive.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  Vantu::Platform::ScopedHandle held(CreateFileA(archive.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held.IsValid());
   const RunResult run = Install();
-  CloseHandle(held);
+  held.Reset();
 
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Fatal Error!", run.box.caption) << "the warning does not change a fatal caption";
@@ -271,7 +273,7 @@ TEST_F(Scenario, UninstallFromTheAddRemoveProgramsEntry) {
   EXPECT_FALSE(Exists(java + "\\lib\\org"));
   EXPECT_TRUE(IsDirectory(java + "\\lib")) << "the VM's own class directory stays";
   EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
-  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_TRUE(IsDirectory(productFolder));
   EXPECT_TRUE(List(productFolder).empty()) << "the uninstaller and its batch are gone";
 
@@ -307,7 +309,7 @@ TEST_F(Scenario, UninstallWithAFailingStepWarns) {
   EXPECT_EQ("none", run.box.icon);
   EXPECT_TRUE(run.batchFinished);
   EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "the other steps still ran";
-  EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(Exists(uninstaller));
 }
 

@@ -10,7 +10,7 @@
 #include "tests/support/Paths.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/Win32Fakes.h"
-#include "tools/driver/UserSession.h"
+#include "tests/support/Win32Helpers.h"
 
 using namespace Vantu;
 using Vantu::Platform::ScopedCall;
@@ -59,18 +59,7 @@ HANDLE WINAPI CountingFindFirst(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
 }
 
 // The order in which the system lists a directory, read with plain Win32.
-std::vector<std::string> ListOrder(const std::string& directory) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = ::FindFirstFileA((directory + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = entry.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (::FindNextFileA(search, &entry));
-  ::FindClose(search);
-  return names;
-}
+std::vector<std::string> ListOrder(const std::string& directory) { return Vantu::Testing::List(directory); }
 
 class CLocalFileSystemTest : public ::testing::Test {
  protected:
@@ -333,11 +322,11 @@ TEST_F(CLocalFileSystemTest, SizeAndTimes) {
 
 TEST_F(CLocalFileSystemTest, SizeOfAFileHeldOpenWithoutSharingIsDenied) {
   dir.WriteFile("held", "x");
-  HANDLE held = ::CreateFileA((dir / "held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  Platform::ScopedHandle held(::CreateFileA((dir / "held").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held.IsValid());
   uint32_t size = 0;
   EXPECT_EQ("E_NoAccess", Name(fs.GetSize(P(dir / "held"), size)));
-  ::CloseHandle(held);
+  held.Reset();
   EXPECT_EQ("Ok", Name(fs.GetSize(P(dir / "held"), size)));
 }
 
@@ -460,14 +449,14 @@ class DirectoryLinks : public CLocalFileSystemTest {
     outside.WriteFile("target\\sub\\deep.txt", "theirs");
     dir.MakeDir("tree");
     dir.WriteFile("tree\\own.txt", "ours");
-    ASSERT_TRUE(UserSession::MakeFolderLink(dir / "tree\\link", outside / "target"));
+    ASSERT_TRUE(Vantu::Testing::MakeFolderLink(dir / "tree\\link", outside / "target"));
     // How Wine shows a Unix symbolic link to a folder, as Windows shows a junction.
     ASSERT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
               ::GetFileAttributesA((dir / "tree\\link").c_str()));
   }
   // The link goes before its target does: a dangling link is no longer
   // shown as a link, and the tree around it could not be cleared.
-  void TearDown() override { UserSession::RemoveFolderLink(dir / "tree\\link"); }
+  void TearDown() override { Vantu::Testing::RemoveFolderLink(dir / "tree\\link"); }
   void ExpectTargetWhole() {
     EXPECT_EQ("theirs", outside.ReadFile("target\\keep.txt"));
     EXPECT_EQ("theirs", outside.ReadFile("target\\sub\\deep.txt"));

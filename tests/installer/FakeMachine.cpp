@@ -1,10 +1,10 @@
 #include "tests/installer/FakeMachine.h"
 
-#include "tools/driver/UserSession.h"
-
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/ScopedHandles.h"
+#include "tests/support/Win32Helpers.h"
 
 namespace Vantu::Testing {
 
@@ -35,9 +35,9 @@ DWORD CopyOut(const std::string& text, char* buffer, DWORD size) {
 }
 
 // HKEY_LOCAL_MACHINE lives below the scratch key.
-HKEY gMachineRoot = nullptr;
+Platform::ScopedKey gMachineRoot;
 
-HKEY Redirect(HKEY key) { return key == HKEY_LOCAL_MACHINE ? gMachineRoot : key; }
+HKEY Redirect(HKEY key) { return key == HKEY_LOCAL_MACHINE ? gMachineRoot.Get() : key; }
 
 LONG WINAPI OpenKey(HKEY key, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result) {
   return ::RegOpenKeyExA(Redirect(key), subkey, options, access, result);
@@ -119,11 +119,9 @@ HANDLE WINAPI OwnThread() { return kOwnThread; }
 
 int WINAPI Box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   // The log is closed when it can be opened for writing without sharing.
-  HANDLE log = ::CreateFileA((Machine().temp + "\\DAZizarud.log").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             0, nullptr);
-  const bool closed = log != INVALID_HANDLE_VALUE;
-  if (closed) ::CloseHandle(log);
-  Machine().boxes.push_back({text, caption, type, closed});
+  const Platform::ScopedHandle log(::CreateFileA((Machine().temp + "\\DAZizarud.log").c_str(), GENERIC_WRITE, 0,
+                                                 nullptr, OPEN_EXISTING, 0, nullptr));
+  Machine().boxes.push_back({text, caption, type, log.IsValid()});
   return IDOK;
 }
 
@@ -141,11 +139,7 @@ FakeMachine::FakeMachine() {
     scratch_.WriteFile(std::string("Novra Setup\\") + file, std::string("delivered ") + file);
   }
 
-  const std::string root = machineKey_.Subkey() + "\\HKLM";
-  if (::RegCreateKeyExA(HKEY_CURRENT_USER, root.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &gMachineRoot,
-                        nullptr) != ERROR_SUCCESS) {
-    throw std::runtime_error("cannot make the fake machine's registry");
-  }
+  gMachineRoot = CreateRegistryKey(HKEY_CURRENT_USER, machineKey_.Subkey() + "\\HKLM");
   SetMachineString("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", programFiles);
 
   auto& os = Platform::Win32();
@@ -167,8 +161,7 @@ FakeMachine::FakeMachine() {
 
 FakeMachine::~FakeMachine() {
   for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) (*it)();
-  ::RegCloseKey(gMachineRoot);
-  gMachineRoot = nullptr;
+  gMachineRoot.Reset();
   current = nullptr;
 }
 
@@ -179,9 +172,9 @@ std::string FakeMachine::Folder(const std::string& name) {
   return scratch_ / name;
 }
 
-std::string FakeMachine::Read(const std::string& path) const { return UserSession::ReadFile(path); }
+std::string FakeMachine::Read(const std::string& path) const { return ReadFile(path); }
 
-bool FakeMachine::Exists(const std::string& path) const { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FakeMachine::Exists(const std::string& path) const { return Testing::Exists(path); }
 
 void FakeMachine::AddMicrosoftVM(const std::string& classDirectory) {
   ::CreateDirectoryA((windows + "\\JAVA").c_str(), nullptr);
@@ -199,18 +192,11 @@ std::string FakeMachine::AddSunRuntime(const std::string& keyPath, const char* m
 }
 
 void FakeMachine::SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value) {
-  HKEY key = nullptr;
-  ::RegCreateKeyExA(gMachineRoot, keyBelowHKLM.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-  ::RegCloseKey(key);
+  SetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value);
 }
 
 bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(gMachineRoot, keyBelowHKLM.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
+  return RegistryKeyExists(gMachineRoot.Get(), keyBelowHKLM);
 }
 
 }  // namespace Vantu::Testing

@@ -66,9 +66,9 @@ class FakeMachine {
 
  private:
   // Replaces one seam entry until the machine is destroyed.
-  template <typename Fn>
-  void Override(Fn& slot, Fn replacement) {
-    const Fn saved = slot;
+  template <typename Entry>
+  void Override(Entry& slot, std::type_identity_t<Entry> replacement) {
+    const Entry saved = slot;
     slot = replacement;
     restore_.push_back([&slot, saved] { slot = saved; });
   }

@@ -1,7 +1,7 @@
 // Private scratch areas for tests against the real platform: a registry key
 // under HKEY_CURRENT_USER and a folder under the temporary directory, each
 // unique to one test and removed with everything in it when the test ends.
-// They use Win32 directly, never the library under test.
+// They use the plain helpers of Win32Helpers.h, never the library under test.
 #pragma once
 
 #include <string>
@@ -29,6 +29,7 @@ class ScratchKey {
   bool ReadRaw(const std::string& relative, const char* name, DWORD& type, std::string& bytes) const;
 
  private:
+  std::string Below(const std::string& relative) const;
   std::string subkey_;
   std::string path_;
 };

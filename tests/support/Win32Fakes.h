@@ -49,8 +49,8 @@ struct Failing<Slot, R (*)(Args...)> {
 
 template <auto Slot>
 class FailCall {
-  using Fn = std::remove_reference_t<decltype(Platform::Win32().*Slot)>;
-  using Fake = detail::Failing<Slot, Fn>;
+  using Entry = std::remove_reference_t<decltype(Platform::Win32().*Slot)>;
+  using Fake = detail::Failing<Slot, typename Entry::Function>;
 
  public:
   template <typename R>
@@ -62,7 +62,7 @@ class FailCall {
   int Calls() const { return Fake::calls; }
 
  private:
-  Platform::ScopedCall<Fn> override_;
+  Platform::ScopedCall<Entry> override_;
 };
 
 }  // namespace Vantu::Testing

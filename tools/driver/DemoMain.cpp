@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/Win32Helpers.h"
 #include "tools/driver/UserSession.h"
 
 namespace {
@@ -15,10 +16,10 @@ namespace {
 std::string gMarkers;
 
 void WaitForPhotograph(const UserSession::MessageBox& box) {
-  UserSession::WriteFile(gMarkers + "\\box.txt", std::to_string(box.place.left) + " " + std::to_string(box.place.top) +
+  Vantu::Testing::WriteFile(gMarkers + "\\box.txt", std::to_string(box.place.left) + " " + std::to_string(box.place.top) +
                                                     " " + std::to_string(box.place.right) + " " +
                                                     std::to_string(box.place.bottom) + "\n");
-  for (int i = 0; i < 1200 && !UserSession::Exists(gMarkers + "\\go"); ++i) Sleep(100);
+  for (int i = 0; i < 1200 && !Vantu::Testing::Exists(gMarkers + "\\go"); ++i) Sleep(100);
 }
 
 }  // namespace
@@ -46,6 +47,6 @@ int main(int argc, char** argv) {
   report += "The program exited with " + std::to_string(run.exitCode) + "; its cleanup batch " +
             (run.batchFinished ? "finished and deleted itself" : "had not finished") + ".\n";
   std::fputs(report.c_str(), stdout);
-  UserSession::WriteFile(gMarkers + "\\report.txt", report);
+  Vantu::Testing::WriteFile(gMarkers + "\\report.txt", report);
   return run.box.shown && run.exited ? 0 : 1;
 }

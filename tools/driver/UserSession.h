@@ -1,7 +1,8 @@
 // A person at a Windows machine, for the end-to-end tests and the demo:
 // start a program, read its final message box as a person reads it (caption,
 // text, icon), press OK, and wait for the program and its cleanup batch to
-// finish; plus the plain file and registry helpers that prepare a machine.
+// finish. The machine itself is prepared and checked with the plain helpers
+// of tests/support/Win32Helpers.h.
 #pragma once
 
 #include <string>
@@ -35,36 +36,5 @@ struct RunResult {
 // given) to disappear.
 RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
                     void (*beforeOk)(const MessageBox&) = nullptr);
-
-// Plain file helpers.
-bool Exists(const std::string& path);
-bool IsDirectory(const std::string& path);
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-void MakeDirectories(const std::string& path);
-// Removes path and everything in it; a directory link inside (or path
-// itself, when it is one) goes as a link, never emptied through.
-void RemoveTree(const std::string& path);
-// Makes link a symbolic link to the folder target, the way other software
-// makes them on a machine: under Wine, from the Linux side (Wine shows such a
-// link as a folder carrying FILE_ATTRIBUTE_REPARSE_POINT). False when no
-// link appeared.
-bool MakeFolderLink(const std::string& link, const std::string& target);
-// Removes a link made by MakeFolderLink; what it points at stays.
-bool RemoveFolderLink(const std::string& link);
-void CopyFolder(const std::string& from, const std::string& to);
-std::vector<std::string> List(const std::string& directory);
-
-// HKEY_LOCAL_MACHINE helpers.
-void SetMachineString(const std::string& key, const char* name, const std::string& value);
-bool GetMachineString(const std::string& key, const char* name, std::string& value);
-bool MachineKeyExists(const std::string& key);
-void DeleteMachineTree(const std::string& key);
-
-std::string WindowsDirectory();
-std::string TempDirectory();
-std::string ProgramFilesDirectory();
-// The folder of the build's delivery, next to the tests' own folder.
-std::string DeliveryFolder();
 
 }  // namespace UserSession

@@ -1,0 +1,234 @@
+#include "tests/support/Win32Helpers.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/ScopedHandles.h"
+
+namespace Vantu::Testing {
+
+using Platform::ScopedFind;
+using Platform::ScopedHandle;
+using Platform::ScopedKey;
+using Platform::ScopedProcessInformation;
+
+void Require(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+namespace {
+
+bool IsLinkEntry(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Wine's own export that names the Linux file behind a Windows path; empty
+// when the program does not run under Wine.
+std::string UnixName(const std::string& path) {
+  using Convert = char*(CDECL*)(const WCHAR*);
+  const auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (convert == nullptr) return "";
+  WCHAR wide[MAX_PATH * 2];
+  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH * 2) == 0) return "";
+  char* unix = convert(wide);
+  if (unix == nullptr) return "";
+  std::string name = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return name;
+}
+
+// Runs a Linux program under Wine and waits until ready() holds (Wine cannot
+// wait on a Linux process), at most five seconds.
+bool RunUnix(const std::string& commandLine, bool (*ready)(const std::string&), const std::string& watched) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    return false;
+  }
+  const ScopedProcessInformation process(started);
+  for (int i = 0; i < 100 && !ready(watched); ++i) Sleep(50);
+  return ready(watched);
+}
+
+// Calls f(entry) for each entry of a folder but "." and "..".
+template <typename Visit>
+void ForEachEntry(const std::string& directory, Visit visit) {
+  WIN32_FIND_DATAA entry;
+  const ScopedFind search(FindFirstFileA((directory + "\\*").c_str(), &entry));
+  if (!search.IsValid()) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name != "." && name != "..") visit(entry);
+  } while (FindNextFileA(search.Get(), &entry));
+}
+
+std::string Below(const std::string& key, const char* name) { return name == nullptr ? key : key + "\\" + name; }
+
+}  // namespace
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  // Share everything: the program may still hold the file.
+  const ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.IsValid()) return "<missing>";
+  std::string bytes;
+  char chunk[4096];
+  DWORD n = 0;
+  while (::ReadFile(file.Get(), chunk, sizeof chunk, &n, nullptr) && n > 0) bytes.append(chunk, n);
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  Require(file != nullptr, "cannot write " + path);
+  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+  Require(std::fclose(file) == 0 && written == bytes.size(), "cannot write all of " + path);
+}
+
+void MakeDirectories(const std::string& path) {
+  for (size_t at = path.find('\\', 3);; at = path.find('\\', at + 1)) {
+    CreateDirectoryA(path.substr(0, at).c_str(), nullptr);
+    if (at == std::string::npos) break;
+  }
+  Require(IsDirectory(path), "cannot make " + path);
+}
+
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+  const std::string unixTarget = UnixName(target);
+  const std::string unixLink = UnixName(link);
+  if (unixTarget.empty() || unixLink.empty()) return false;
+  return RunUnix("Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixLink + "\"",
+                 [](const std::string& path) { return IsLinkEntry(GetFileAttributesA(path.c_str())); }, link);
+}
+
+bool RemoveFolderLink(const std::string& link) {
+  if (!IsLinkEntry(GetFileAttributesA(link.c_str()))) return false;
+  // Windows removes a directory link with RemoveDirectory; Wine 8 refuses to
+  // (ERROR_DIR_NOT_EMPTY for a Unix symbolic link), so it goes from the Linux side.
+  if (RemoveDirectoryA(link.c_str())) return true;
+  const std::string unixLink = UnixName(link);
+  if (unixLink.empty()) return false;
+  return RunUnix("Z:\\bin\\rm -f \"" + unixLink + "\"",
+                 [](const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                 link);
+}
+
+void RemoveTree(const std::string& path) {
+  if (RemoveFolderLink(path)) return;
+  ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
+    const std::string child = path + "\\" + entry.cFileName;
+    if (IsLinkEntry(entry.dwFileAttributes)) {
+      RemoveFolderLink(child);
+      return;
+    }
+    SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveTree(child);
+    } else {
+      DeleteFileA(child.c_str());
+    }
+  });
+  RemoveDirectoryA(path.c_str());
+}
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  MakeDirectories(to);
+  for (const std::string& name : List(from)) {
+    Require(CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) != FALSE, "cannot copy " + name);
+  }
+}
+
+std::vector<std::string> List(const std::string& directory) {
+  std::vector<std::string> names;
+  ForEachEntry(directory, [&](const WIN32_FIND_DATAA& entry) { names.push_back(entry.cFileName); });
+  return names;
+}
+
+ScopedKey CreateRegistryKey(HKEY root, const std::string& key) {
+  ScopedKey handle;
+  Require(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, handle.Receive(), nullptr) ==
+              ERROR_SUCCESS,
+          "cannot create the key " + key);
+  return handle;
+}
+
+void SetRegistryValue(HKEY root, const std::string& key, const char* name, DWORD type, const void* data, DWORD size) {
+  const ScopedKey handle = CreateRegistryKey(root, key);
+  Require(RegSetValueExA(handle.Get(), name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS,
+          "cannot set " + Below(key, name));
+}
+
+void SetRegistryString(HKEY root, const std::string& key, const char* name, const std::string& value) {
+  SetRegistryValue(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+bool ReadRegistryValue(HKEY root, const std::string& key, const char* name, DWORD& type, std::string& bytes) {
+  ScopedKey handle;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, handle.Receive()) != ERROR_SUCCESS) return false;
+  char data[4096];
+  DWORD size = sizeof data;
+  if (RegQueryValueExA(handle.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  bytes.assign(data, size);
+  return true;
+}
+
+bool GetRegistryString(HKEY root, const std::string& key, const char* name, std::string& value) {
+  DWORD type = 0;
+  std::string bytes;
+  if (!ReadRegistryValue(root, key, name, type, bytes) || type != REG_SZ) return false;
+  value = bytes.substr(0, bytes.find('\0'));
+  return true;
+}
+
+bool RegistryKeyExists(HKEY root, const std::string& key) {
+  ScopedKey handle;
+  return RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, handle.Receive()) == ERROR_SUCCESS;
+}
+
+void DeleteRegistryTree(HKEY root, const std::string& key) {
+  RegDeleteTreeA(root, key.c_str());
+  RegDeleteKeyA(root, key.c_str());
+}
+
+std::string WindowsDirectory() {
+  char buffer[MAX_PATH + 1] = {};
+  GetWindowsDirectoryA(buffer, sizeof buffer);
+  return buffer;
+}
+
+std::string TempDirectory() {
+  char buffer[MAX_PATH + 1] = {};
+  GetTempPathA(sizeof buffer, buffer);
+  std::string temp = buffer;
+  if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+  return temp;
+}
+
+std::string ProgramFilesDirectory() {
+  std::string value;
+  GetRegistryString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", value);
+  return value;
+}
+
+std::string DeliveryFolder() {
+  char module[MAX_PATH + 1] = {};
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  std::string folder = module;
+  folder.erase(folder.rfind('\\'));  // ...\tests
+  folder.erase(folder.rfind('\\'));  // the build folder
+  return folder + "\\delivery";
+}
+
+}  // namespace Vantu::Testing
