@@ -40,6 +40,9 @@ class Bound {
   Fn function_;
 };
 
+static_assert(!std::is_default_constructible_v<Bound<void (*)()>>,
+              "a call-table entry must be bound where the table is built");
+
 // C run-time services whose results depend on the machine: the clock and the
 // local time zone. Available on every target.
 struct RuntimeCalls {
