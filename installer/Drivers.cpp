@@ -30,9 +30,11 @@ CInstaller::Message CInstaller::ComposeMessage(bool microsoftResult, bool sunRes
     // Installed for no Java VM: only what the failing steps had to say.
     return Message{summary, "Fatal Error!", MB_ICONHAND};
   }
+  CString heading(Product::kName);
+  heading.Append(" were installed for use with the following Java VMs:     \n\n");
   summary.Insert("\n", 0);
   summary.Insert(vmList.GetText(), 0);
-  summary.Insert("Novra Browser Controls were installed for use with the following Java VMs:     \n\n", 0);
+  summary.Insert(heading.GetText(), 0);
   if (warning) return Message{summary, "Warning!", MB_ICONEXCLAMATION};
   return Message{summary, "Success!", MB_OK};
 }
@@ -70,7 +72,9 @@ bool RunUninstall() {
   uninstaller.reset();
 
   if (overall) {
-    Platform::Win32().MessageBoxA(nullptr, "Novra Browser Controls removed", "Success!", MB_OK);
+    CString removed(Product::kName);
+    removed.Append(" removed");
+    Platform::Win32().MessageBoxA(nullptr, removed.GetText(), "Success!", MB_OK);
   } else {
     Platform::Win32().MessageBoxA(nullptr,
                                   "Novra Browser Control uninstall complete.\nSome components couldn't be removed.",

@@ -11,6 +11,14 @@
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
 
+// The registry key of a Java Plug-in version named under the plug-in key.
+Vantu::CString PluginVersionKey(const Vantu::CString& version);
+
+// The JavaHome of the runtime whose registry key is keyPath, with what fails
+// logged ("couldn't open plug-in reg key", "couldn't read JavaHome").
+enum class JavaHomeLookup { kNoKey, kNoValue, kFound };
+JavaHomeLookup FindJavaHome(CLogStream& log, const Vantu::CString& keyPath, Vantu::CFSPath& javaHome);
+
 class CInstaller {
  public:
   // appDir becomes the directory of the running program (empty when that
@@ -52,6 +60,20 @@ class CInstaller {
   std::unique_ptr<CLogStream> log;
 
  private:
+  // One way to the Sun runtime: its release (or the version named under the
+  // plug-in key), the registry key holding its JavaHome, the log line of the
+  // copy, whether the VM line ends in ".<MicroVersion>", and when the runtime
+  // is out of date.
+  struct SunRuntime {
+    Vantu::CString release;
+    Vantu::CString keyPath;
+    const char* copyLine;
+    bool readMicroVersion;
+    bool (*outOfDate)(const Vantu::CString& release, const Vantu::CString& microVersion);
+  };
+  // "attempting <release> install", the copy into its lib\applet; on success
+  // the VM line and, for an out-of-date runtime, the notice.
+  bool AttemptSunInstall(const SunRuntime& runtime);
   void AppendOutOfDateNotice();
   // Reads "MicroVersion" of the runtime key into text, logging what fails;
   // returns whether it was read.

@@ -31,34 +31,63 @@ bool CInstaller::ReadMicroVersion(const char* keyPath, CString& text) {
   return true;
 }
 
+CString PluginVersionKey(const CString& version) {
+  CString keyPath(Product::kPluginKey);
+  keyPath.Append("\\");
+  keyPath.Append(version.GetText());
+  return keyPath;
+}
+
+JavaHomeLookup FindJavaHome(CLogStream& log, const CString& keyPath, CFSPath& javaHome) {
+  CRegistryKey key;
+  if (!log.LogResult(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key", true)) {
+    return JavaHomeLookup::kNoKey;
+  }
+  CString text;
+  if (!log.LogResult(key.QueryString("JavaHome", text), "couldn't read JavaHome", true)) return JavaHomeLookup::kNoValue;
+  javaHome.SetLocal(text.GetText());
+  return JavaHomeLookup::kFound;
+}
+
+namespace {
+
+bool Always(const CString&, const CString&) { return true; }
+bool MicroVersionZero(const CString&, const CString& micro) { return std::strcmp(micro.GetText(), "0") == 0; }
+bool FirstRelease14(const CString& release, const CString&) { return release.Find("1.4.0", 0) >= 0; }
+
+}  // namespace
+
+bool CInstaller::AttemptSunInstall(const SunRuntime& runtime) {
+  CString announce("attempting ");
+  announce.Append(runtime.release.GetText());
+  announce.Append(" install");
+  log->WriteLine(announce.GetText());
+  if (!log->LogResult(InstallIntoJavaHome(runtime.keyPath), runtime.copyLine, false)) return false;
+
+  CString micro;
+  const bool haveMicro = runtime.readMicroVersion && ReadMicroVersion(runtime.keyPath.GetText(), micro);
+  if (runtime.outOfDate(runtime.release, micro)) AppendOutOfDateNotice();
+  vmList.Append("\tSun Java VM version ");
+  vmList.Append(runtime.release.GetText());
+  if (haveMicro) {
+    vmList.Append(".");
+    vmList.Append(micro.GetText());
+  }
+  vmList.Append("\n");
+  return true;
+}
+
 bool CInstaller::InstallForSunPlugin() {
   log->WriteLine("\nSun Plug-in installation\n------------------------\n");
   ProbeOperatingSystem();
 
-  log->WriteLine("attempting 1.4 install");
-  if (log->LogResult(InstallIntoJavaHome(Product::kRuntime14Key), "copying JAR file to Sun Plug-in 1.4 dir", false)) {
-    vmList.Append("\tSun Java VM version 1.4");
-    CString micro;
-    if (ReadMicroVersion(Product::kRuntime14Key, micro)) {
-      if (std::strcmp(micro.GetText(), "0") == 0) AppendOutOfDateNotice();
-      vmList.Append(".");
-      vmList.Append(micro.GetText());
-    }
-    vmList.Append("\n");
+  // A 1.4 runtime is out of date in its first release (micro version 0),
+  // every 1.3 runtime is.
+  if (AttemptSunInstall({"1.4", Product::kRuntime14Key, "copying JAR file to Sun Plug-in 1.4 dir", true,
+                         MicroVersionZero})) {
     return true;
   }
-
-  log->WriteLine("attempting 1.3 install");
-  if (log->LogResult(InstallIntoJavaHome(Product::kRuntime13Key), "copying JAR file to Sun Plug-in 1.3 dir", false)) {
-    // Every 1.3 runtime is out of date.
-    AppendOutOfDateNotice();
-    vmList.Append("\tSun Java VM version 1.3");
-    CString micro;
-    if (ReadMicroVersion(Product::kRuntime13Key, micro)) {
-      vmList.Append(".");
-      vmList.Append(micro.GetText());
-    }
-    vmList.Append("\n");
+  if (AttemptSunInstall({"1.3", Product::kRuntime13Key, "copying JAR file to Sun Plug-in 1.3 dir", true, Always})) {
     return true;
   }
 
@@ -75,44 +104,12 @@ bool CInstaller::InstallForSunPlugin() {
       if (std::strcmp(name.GetText(), "1.4") > 0) newerThan14 = name;
     }
   }
-
-  bool result = false;
-  const auto versionKey = [](const CString& name) {
-    CString keyPath(Product::kPluginKey);
-    keyPath.Append("\\");
-    keyPath.Append(name.GetText());
-    return keyPath;
-  };
-  const auto announce = [this](const CString& name) {
-    CString line("attempting ");
-    line.Append(name.GetText());
-    line.Append(" install");
-    log->WriteLine(line.GetText());
-  };
-
-  if (newerThan14.GetLength() > 0) {
-    announce(newerThan14);
-    if (log->LogResult(InstallIntoJavaHome(versionKey(newerThan14)), "copying JAR file to Sun 1.4 Plug-in dir",
-                       false)) {
-      result = true;
-      if (newerThan14.Find("1.4.0", 0) >= 0) AppendOutOfDateNotice();
-      vmList.Append("\tSun Java VM version ");
-      vmList.Append(newerThan14.GetText());
-      vmList.Append("\n");
-    }
+  if (!newerThan14.IsEmpty() && AttemptSunInstall({newerThan14, PluginVersionKey(newerThan14),
+                                                   "copying JAR file to Sun 1.4 Plug-in dir", false, FirstRelease14})) {
+    return true;
   }
-  if (!result && newerThan13.GetLength() > 0) {
-    announce(newerThan13);
-    if (log->LogResult(InstallIntoJavaHome(versionKey(newerThan13)), "copying JAR file to Sun 1.3 Plug-in dir",
-                       false)) {
-      result = true;
-      AppendOutOfDateNotice();
-      vmList.Append("\tSun Java VM version ");
-      vmList.Append(newerThan13.GetText());
-      vmList.Append("\n");
-    }
-  }
-  return result;
+  return !newerThan13.IsEmpty() && AttemptSunInstall({newerThan13, PluginVersionKey(newerThan13),
+                                                      "copying JAR file to Sun 1.3 Plug-in dir", false, Always});
 }
 
 bool CInstaller::InstallIntoJavaHome(const CString& keyPath) {
@@ -121,18 +118,17 @@ bool CInstaller::InstallIntoJavaHome(const CString& keyPath) {
 }
 
 bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletDirectory) {
-  CRegistryKey key;
-  if (!log->LogResult(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key", true)) {
-    return false;
+  CFSPath home;
+  switch (FindJavaHome(*log, keyPath, home)) {
+    case JavaHomeLookup::kNoKey:
+      return false;
+    case JavaHomeLookup::kNoValue:
+      summary.Append("Unable to determine Java Home directory.\n");
+      return false;
+    case JavaHomeLookup::kFound:
+      break;
   }
   bool result = true;
-  CString javaHome;
-  if (!log->LogResult(key.QueryString("JavaHome", javaHome), "couldn't read JavaHome", true)) {
-    summary.Append("Unable to determine Java Home directory.\n");
-    return false;
-  }
-  CFSPath home;
-  home.SetLocal(javaHome.GetText());
   appletDirectory.Assign(home);
   if (!log->LogResult(gLocalFileSystem.CheckIsDirectory(appletDirectory) == Ok, "Java Home directory doesn't exist",
                       true)) {

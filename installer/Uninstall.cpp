@@ -67,17 +67,9 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
 }
 
 bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDirectory) {
-  CRegistryKey key;
-  if (!log->LogResult(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key", true)) {
-    return false;
-  }
-  CString javaHome;
-  if (!log->LogResult(key.QueryString("JavaHome", javaHome), "couldn't read JavaHome", true)) return false;
   CFSPath home;
-  home.SetLocal(javaHome.GetText());
-  appletDirectory.Assign(home);
-  appletDirectory = Below(appletDirectory, "lib");
-  appletDirectory = Below(appletDirectory, "applet");
+  if (FindJavaHome(*log, keyPath, home) != JavaHomeLookup::kFound) return false;
+  appletDirectory = Below(Below(home, "lib"), "applet");
   return true;
 }
 
@@ -120,15 +112,11 @@ bool CUninstaller::UninstallFromSunPlugin() {
   while (versions.Next(name)) {
     // The walk ends at the first name that is not newer than 1.3.
     if (std::strcmp(name.GetText(), "1.3") <= 0) break;
-    CString keyPath(Product::kPluginKey);
-    keyPath.Append("\\");
-    keyPath.Append(name.GetText());
-    if (!log->LogResult(FindAppletDirectory(keyPath, appletDirectory), "attempting removal from old Java Plug-in version",
-                        false)) {
+    if (!log->LogResult(FindAppletDirectory(PluginVersionKey(name), appletDirectory),
+                        "attempting removal from old Java Plug-in version", false)) {
       continue;
     }
-    CFSPath archive(appletDirectory);
-    archive = Below(archive, Product::kArchiveFileName);
+    const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
     if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) continue;
     log->PutString("removing ");
     log->PutString(name.GetText());

@@ -149,43 +149,59 @@ RStatus CLocalFileSystem::GetTime(const CFSPath& path, int32_t which, CTimeStamp
   return Ok;
 }
 
-RStatus CLocalFileSystem::CheckDirectoryEmpty(const CFSPath& path) {
-  if (!IsOwnPath(path)) return E_BadArgument;
-  CFSPath pattern(path);
-  if (pattern.Append("*").IsFailure()) return E_BadArgument;
-  WIN32_FIND_DATAA entry;
-  ScopedFind search(Win32().FindFirstFileA(pattern.GetNative(), &entry));
-  if (!search.IsValid()) return RStatus::FromLastError();
-  do {
-    if (!IsDotEntry(entry.cFileName)) return E_DirNotEmpty;
-  } while (Win32().FindNextFileA(search.Get(), &entry));
-  return Ok;
-}
+namespace {
 
-RStatus CLocalFileSystem::Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) {
-  if (!IsOwnPath(directory)) return E_BadArgument;
+// Lists directory with FindFirstFileA and FindNextFileA, "." and ".." left
+// out, and calls visit(entry) while it gives Ok. Returns the first other
+// status of visit, the failure of the search's start, or Ok when the listing
+// ended; listingEnd then holds the error that ended it (ERROR_NO_MORE_FILES
+// when it simply ran out). The search is closed on every way out.
+template <typename Visit>
+RStatus WalkEntries(const CLocalFileSystem& fileSystem, const CFSPath& directory, Visit visit, DWORD& listingEnd) {
+  if (!fileSystem.IsOwnPath(directory)) return E_BadArgument;
   CFSPath pattern(directory);
   if (pattern.Append("*").IsFailure()) return E_BadArgument;
   WIN32_FIND_DATAA entry;
-  ScopedFind search(Win32().FindFirstFileA(pattern.GetNative(), &entry));
+  const ScopedFind search(Win32().FindFirstFileA(pattern.GetNative(), &entry));
   if (!search.IsValid()) return RStatus::FromLastError();
   do {
     if (IsDotEntry(entry.cFileName)) continue;
-    const bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A junction or symbolic link leads out of this tree: it is visited, but
-    // a recursive enumeration never goes through it.
-    const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    CFSPath entryPath(directory);
-    if (entryPath.Append(entry.cFileName).IsFailure()) return E_BadName;
-    const bool wanted = isDirectory ? (flags & kDirectories) != 0 : (flags & kFiles) != 0;
-    if (wanted && !visitor.Visit(*this, entryPath, isDirectory)) return Ok;
-    if (isDirectory && !isLink && (flags & kRecursive) != 0) {
-      const RStatus inner = Enumerate(entryPath, flags, visitor);
-      if (inner.IsFailure()) return inner;
-    }
+    const RStatus visited = visit(entry);
+    if (visited != Ok) return visited;
   } while (Win32().FindNextFileA(search.Get(), &entry));
-  const DWORD error = Win32().GetLastError();
-  return error == ERROR_NO_MORE_FILES ? Ok : RStatus::FromOSError(error);
+  listingEnd = Win32().GetLastError();
+  return Ok;
+}
+
+}  // namespace
+
+RStatus CLocalFileSystem::CheckDirectoryEmpty(const CFSPath& path) {
+  // Any entry makes it not empty; however the listing ends, nothing was there.
+  DWORD listingEnd = 0;
+  return WalkEntries(*this, path, [](const WIN32_FIND_DATAA&) { return E_DirNotEmpty; }, listingEnd);
+}
+
+RStatus CLocalFileSystem::Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) {
+  DWORD listingEnd = 0;
+  const RStatus walked = WalkEntries(
+      *this, directory,
+      [&](const WIN32_FIND_DATAA& entry) {
+        const bool isDirectory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // A junction or symbolic link leads out of this tree: it is visited,
+        // but a recursive enumeration never goes through it.
+        const bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        CFSPath entryPath(directory);
+        if (entryPath.Append(entry.cFileName).IsFailure()) return E_BadName;
+        const bool wanted = isDirectory ? (flags & kDirectories) != 0 : (flags & kFiles) != 0;
+        // A visitor's stop ends this directory's listing only, and well.
+        if (wanted && !visitor.Visit(*this, entryPath, isDirectory)) return S_End;
+        if (isDirectory && !isLink && (flags & kRecursive) != 0) return Enumerate(entryPath, flags, visitor);
+        return Ok;
+      },
+      listingEnd);
+  if (walked == S_End) return Ok;
+  if (walked != Ok) return walked;
+  return listingEnd == ERROR_NO_MORE_FILES ? Ok : RStatus::FromOSError(listingEnd);
 }
 
 RStatus CLocalFileSystem::MoveFileEntry(const CFSPath& from, const CFSPath& to) {
