@@ -129,97 +129,115 @@ RStatus CFSPath::Append(const char* component) {
   return Ok;
 }
 
+// A native text split once into the pieces every part is composed from:
+//   C:\a\b\f.tar.gz     root "C:\", directory "a\b", base "f", extension "tar.gz"
+//   \\srv\share\f.x    root "\\srv\share", directory "" (present), base "f", extension "x"
+//   f.txt             no root, no directory, base "f", extension "txt"
+//   C:\              root "C:\", no directory, no name
+struct CFSPath::NativeParts {
+  CString root;
+  bool hasRoot = false;
+  CString afterRoot;  // everything after the root
+  CString directory;  // between the root and the last separator
+  bool hasDirectory = false;
+  CString base;  // the last component up to its first extension separator
+  bool hasName = false;
+  CString extension;  // what follows that separator
+  bool hasExtension = false;
+};
+
+CFSPath::NativeParts CFSPath::Split(const char* native, const CFSPathDefinition& definition) {
+  const char sep = static_cast<char>(definition.GetSeparator());
+  NativeParts parts;
+  // Room for the longest name, so that splitting a usual path allocates once.
+  static_cast<void>(parts.afterRoot.Reserve(definition.GetMaxNameLength()));
+  const int32_t rootLength = definition.GetRoot(native, parts.root);
+  parts.hasRoot = rootLength >= 0;
+  parts.afterRoot.Assign(native + (parts.hasRoot ? rootLength : 0));
+
+  const char* afterRoot = parts.afterRoot.GetText();
+  const char* name = afterRoot;
+  if (const char* lastSep = std::strrchr(afterRoot, sep)) {
+    parts.hasDirectory = true;
+    parts.directory.AssignSubstring(afterRoot, 0, static_cast<int32_t>(lastSep - afterRoot));
+    name = lastSep + 1;
+  }
+  parts.hasName = *name != '\0';
+  if (parts.hasName) {
+    if (const char* dot = std::strchr(name, static_cast<char>(definition.GetExtensionSeparator()))) {
+      parts.hasExtension = true;
+      parts.base.AssignSubstring(name, 0, static_cast<int32_t>(dot - name));
+      parts.extension.Assign(dot + 1);
+    } else {
+      parts.base.Assign(name);
+    }
+  }
+  return parts;
+}
+
+namespace {
+
+const char* IfPresent(bool present, const CString& text) { return present ? text.GetText() : nullptr; }
+
+}  // namespace
+
+void CFSPath::ComposePart(int32_t which, const NativeParts& parts, const char* locator) {
+  const char sepText[2] = {static_cast<char>(definition->GetSeparator()), '\0'};
+  const char* directory = IfPresent(parts.hasDirectory, parts.directory);
+  const char* base = IfPresent(parts.hasName, parts.base);
+  const char* extension = IfPresent(parts.hasExtension, parts.extension);
+  switch (which) {
+    case kVolume:
+      if (!parts.hasRoot) return;
+      SetLocator(locator);
+      SetFromParts(parts.root.GetText(), nullptr, nullptr, nullptr);
+      return;
+    case kDirectory:
+      if (!parts.hasRoot) return;
+      SetFromParts(nullptr, directory != nullptr ? directory : sepText, nullptr, nullptr);
+      return;
+    case kPathNoVolume: {
+      if (!parts.hasRoot) return;
+      // The volume becomes one separator. A share root ends before its
+      // separator, so the rest already begins with one: composing from the
+      // parts would double it ("\\dir\f" for \\srv\share\dir\f).
+      CString rest(parts.afterRoot);
+      if (rest.GetText()[0] != sepText[0]) rest.Insert(sepText, 0);
+      SetLocator(locator);
+      SetText(rest.GetText());
+      return;
+    }
+    case kParent:
+      SetLocator(locator);
+      SetFromParts(parts.root.GetText(), directory, nullptr, nullptr);
+      return;
+    case kFileName:
+      SetFromParts(nullptr, nullptr, base, extension);
+      return;
+    case kBaseName:
+      SetFromParts(nullptr, nullptr, base, nullptr);
+      return;
+    case kExtension:
+      SetFromParts(nullptr, nullptr, nullptr, extension);
+      return;
+    default:
+      return;
+  }
+}
+
 RStatus CFSPath::GetPart(int32_t which, CFSPath& result) const {
   if (!IsValid()) return E_BadArgument;
   if (*GetNative() == '\0') {
     result.definition = nullptr;
     return E_BadArgument;
   }
-  const char sep = static_cast<char>(definition->GetSeparator());
-  const char extSep = static_cast<char>(definition->GetExtensionSeparator());
-
-  CString work;
-  work.Reserve(definition->GetMaxNameLength());
-  work.Assign(GetNative());
-  CString root;
-  int32_t r = definition->GetRoot(work.GetText(), root);
-  const bool hasRoot = r >= 0;
-  if (!hasRoot) r = 0;
-
-  // Split what follows the root into directory and name.
-  CString directory;
-  CString name;
-  bool hasDirectory = false;
-  const char* afterRoot = work.GetText() + r;
-  if (const char* lastSep = std::strrchr(afterRoot, sep)) {
-    hasDirectory = true;
-    directory.AssignSubstring(afterRoot, 0, static_cast<int32_t>(lastSep - afterRoot));
-    name.Assign(lastSep + 1);
-  } else {
-    name.Assign(afterRoot);
-  }
-
-  CString base;
-  CString extension;
-  bool hasName = name.GetLength() > 0;
-  bool hasExtension = false;
-  if (hasName) {
-    const int32_t dot = name.FindChar(extSep, 0);
-    if (dot >= 0) {
-      hasExtension = true;
-      base.AssignSubstring(name.GetText(), 0, dot);
-      extension.Assign(name.GetText() + dot + 1);
-    } else {
-      base.Assign(name.GetText());
-    }
-  }
-
+  // Everything is read from this path before result is reset: result may be
+  // this path itself.
+  const NativeParts parts = Split(GetNative(), *definition);
   CString locator;
-  GetLocator(locator);  // before result is reset: result may be this path
-  const CFSPathDefinition* def = definition;
-  const char sepText[2] = {sep, '\0'};
-  const char* dir = hasDirectory ? directory.GetText() : nullptr;
-  const char* baseText = hasName ? base.GetText() : nullptr;
-  const char* extText = hasExtension ? extension.GetText() : nullptr;
-
-  result.Reset(def);
-  switch (which) {
-    case kVolume:
-      if (!hasRoot) break;
-      result.SetLocator(locator.GetText());
-      result.SetFromParts(root.GetText(), nullptr, nullptr, nullptr);
-      break;
-    case kDirectory:
-      if (!hasRoot) break;
-      result.SetFromParts(nullptr, dir != nullptr ? dir : sepText, nullptr, nullptr);
-      break;
-    case kPathNoVolume: {
-      if (!hasRoot) break;
-      // The volume becomes one separator. A share root ends before its
-      // separator, so the rest already begins with one: composing from the
-      // parts would double it ("\\dir\f" for \\srv\share\dir\f).
-      CString rest(work.GetText() + r);
-      if (rest.GetText()[0] != sep) rest.Insert(sepText, 0);
-      result.SetLocator(locator.GetText());
-      result.SetText(rest.GetText());
-      break;
-    }
-    case kParent:
-      result.SetLocator(locator.GetText());
-      result.SetFromParts(root.GetText(), dir, nullptr, nullptr);
-      break;
-    case kFileName:
-      result.SetFromParts(nullptr, nullptr, baseText, extText);
-      break;
-    case kBaseName:
-      result.SetFromParts(nullptr, nullptr, baseText, nullptr);
-      break;
-    case kExtension:
-      result.SetFromParts(nullptr, nullptr, nullptr, extText);
-      break;
-    default:
-      break;
-  }
+  GetLocator(locator);
+  result.Reset(definition);
+  result.ComposePart(which, parts, locator.GetText());
   return Ok;
 }
 

@@ -143,6 +143,12 @@ class CFSPath {
   bool HasSameDefinition(const CFSPath& other) const { return definition == other.definition; }
 
  private:
+  // A native text split once into root, directory, base name and extension;
+  // GetPart composes each part from it.
+  struct NativeParts;
+  static NativeParts Split(const char* native, const CFSPathDefinition& definition);
+  // Sets this (reset, empty) path to one part of a split native text.
+  void ComposePart(int32_t which, const NativeParts& parts, const char* locator);
   // Index of the ']' that ends the locator, or -1.
   int32_t LocatorEnd() const;
   int32_t RootLength(const char* native) const;
