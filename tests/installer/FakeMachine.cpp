@@ -191,12 +191,30 @@ std::string FakeMachine::AddSunRuntime(const std::string& keyPath, const char* m
   return home;
 }
 
+std::string FakeMachine::PlaceArchive(const std::string& javaHome, DWORD attributes) {
+  MakeDirectories(javaHome + "\\lib\\applet");
+  const std::string archive = javaHome + "\\lib\\applet\\NovraApplet.jar";
+  WriteFile(archive, "older archive");
+  Require(::SetFileAttributesA(archive.c_str(), attributes) != FALSE, "cannot set the attributes of " + archive);
+  return archive;
+}
+
 void FakeMachine::SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value) {
   SetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value);
 }
 
 bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {
   return RegistryKeyExists(gMachineRoot.Get(), keyBelowHKLM);
+}
+
+std::string FakeMachine::GetMachineString(const std::string& keyBelowHKLM, const char* name) const {
+  std::string value;
+  return GetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value) ? value : "<missing>";
+}
+
+void FakeMachine::DeleteMachineValue(const std::string& keyBelowHKLM, const char* name) {
+  const Platform::ScopedKey key = CreateRegistryKey(gMachineRoot.Get(), keyBelowHKLM);
+  Require(::RegDeleteValueA(key.Get(), name) == ERROR_SUCCESS, "cannot delete " + keyBelowHKLM + "\\" + name);
 }
 
 }  // namespace Vantu::Testing

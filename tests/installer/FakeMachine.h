@@ -45,8 +45,14 @@ class FakeMachine {
   // Layouts.
   void AddMicrosoftVM(const std::string& classDirectory);
   std::string AddSunRuntime(const std::string& keyPath, const char* microVersion);  // returns JavaHome
+  // An archive left in JavaHome\lib\applet by an earlier installation, with
+  // the given attributes; returns its path.
+  std::string PlaceArchive(const std::string& javaHome, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
   void SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value);
   bool MachineKeyExists(const std::string& keyBelowHKLM) const;
+  // A REG_SZ value, or "<missing>".
+  std::string GetMachineString(const std::string& keyBelowHKLM, const char* name) const;
+  void DeleteMachineValue(const std::string& keyBelowHKLM, const char* name);
 
   // What the program did through the seam.
   std::vector<RecordedBox> boxes;

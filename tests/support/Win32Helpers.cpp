@@ -95,6 +95,12 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   Require(std::fclose(file) == 0 && written == bytes.size(), "cannot write all of " + path);
 }
 
+ScopedHandle HoldFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  ScopedHandle file(CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Require(file.IsValid(), "cannot open " + path);
+  return file;
+}
+
 void MakeDirectories(const std::string& path) {
   for (size_t at = path.find('\\', 3);; at = path.find('\\', at + 1)) {
     CreateDirectoryA(path.substr(0, at).c_str(), nullptr);

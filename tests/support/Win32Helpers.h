@@ -24,6 +24,11 @@ void MakeDirectories(const std::string& path);
 // Removes path and everything in it; a directory link inside (or path
 // itself, when it is one) goes as a link, never emptied through.
 void RemoveTree(const std::string& path);
+// Opens path as another program holding it would: access as given, sharing
+// only what share allows (nothing by default), creating it with disposition.
+// The file is held until the owner goes.
+Platform::ScopedHandle HoldFile(const std::string& path, DWORD access = GENERIC_READ, DWORD share = 0,
+                                DWORD disposition = OPEN_EXISTING);
 // Copies the files of from (not its subfolders) into to, made when missing.
 void CopyFolder(const std::string& from, const std::string& to);
 // The names in a folder, without "." and "..", in the system's order.

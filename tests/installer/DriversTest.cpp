@@ -1,0 +1,59 @@
+// The install and uninstall drivers: the steps in order and the final box.
+// On the fake machine of StepsFixture.h.
+#include <gtest/gtest.h>
+
+#include "tests/installer/StepsFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+TEST_F(Steps, InstallRunWithBothVMsAndAnOutOfDatePlugin) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "0");
+  EXPECT_TRUE(RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.0\n\n" + kOutOfDateNotice, machine.boxes[0].text);
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION), machine.boxes[0].type);
+  EXPECT_FALSE(machine.boxes[0].logClosed) << "an install keeps its log open while the box shows";
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+}
+
+TEST_F(Steps, InstallRunWithoutAnyVM) {
+  EXPECT_TRUE(RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("", machine.boxes[0].text);
+  EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+}
+
+TEST_F(Steps, FailedPlacementSkipsTheRegistryButNotTheMessage) {
+  machine.AddMicrosoftVM("lib");
+  ::DeleteFileA((machine.package + "\\DAZizarud.exe").c_str());
+  EXPECT_TRUE(RunInstall());
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
+  EXPECT_FALSE(Contains(log, "Create registry entries"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Success!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+}
+
+TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {
+  machine.AddSunRuntime(kRuntime14, "2");
+  EXPECT_TRUE(RunUninstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", machine.boxes[0].text);
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+  EXPECT_TRUE(machine.boxes[0].logClosed);
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "IE uninstallation"));
+  EXPECT_TRUE(Contains(log, "Sun uninstallation"));
+  EXPECT_TRUE(Contains(log, "opening uninstall reg path"));
+  EXPECT_TRUE(Contains(log, "successfully started clean up subprocess"));
+}
+
+}  // namespace
+}  // namespace Vantu::Testing

@@ -1,0 +1,69 @@
+// The run's log: its lines, its header, and a log that cannot be opened.
+// On the fake machine of StepsFixture.h.
+#include <gtest/gtest.h>
+
+#include "tests/installer/StepsFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+TEST_F(Steps, LogLinesAndHeader) {
+  {
+    auto installer = NewInstaller();
+    CLogStream& log = *installer->log;
+    EXPECT_TRUE(log.LogResult(true, "quiet", true));
+    EXPECT_TRUE(log.LogResult(true, "loud", false));
+    EXPECT_FALSE(log.LogResult(false, "broken", true));
+    EXPECT_TRUE(log.LogStatus(Vantu::Ok, "fine", false));
+    EXPECT_TRUE(log.LogStatus(Vantu::RStatus(0x00000300u), "unnamed", false));
+    EXPECT_FALSE(log.LogStatus(Vantu::RStatus(0x80000C01u), "odd facility", true));
+    EXPECT_TRUE(log.LogStatus(Vantu::S_FSIsFile, "not shown", true));
+  }
+  const std::string log = Log();
+  const std::string body =
+      "version 3.5.0.1\r\n\r\n"
+      "Success: loud\r\n"
+      "Failure: broken\r\n"
+      "Success (Ok, 0x00000200): fine\r\n"
+      "Success ((unknown error), 0x00000300): unnamed\r\n"
+      "Failure ((unknown error), 0x80000C01): odd facility\r\n";
+  ASSERT_GT(log.size(), body.size());
+  EXPECT_EQ(body, log.substr(log.size() - body.size()));
+  EXPECT_EQ(0u, log.find("DAZizarud log started ("));
+}
+
+TEST_F(Steps, EachRunEmptiesTheLogAndFinishCanCopyIt) {
+  { NewInstaller()->log->WriteLine("first run"); }
+  const std::string copies = machine.Folder("copies");
+  {
+    auto installer = NewInstaller();
+    installer->log->WriteLine("second run");
+    installer->log->Flush();
+    Vantu::CFSPath destination;
+    destination.SetLocal(copies.c_str());
+    EXPECT_EQ("Ok", Name(installer->log->Finish(&destination)));
+    EXPECT_EQ("Ok", Name(installer->log->Finish(nullptr))) << "nothing to copy";
+  }
+  EXPECT_FALSE(Contains(Log(), "first run"));
+  EXPECT_TRUE(Contains(Log(), "second run\r\n"));
+  EXPECT_TRUE(machine.Exists(copies + "\\DAZizarud.log")) << "a directory receives the log under its own name";
+}
+
+TEST_F(Steps, ALogThatCannotOpenChangesNothingElse) {
+  // Another copy of the program holds the log.
+  Platform::ScopedHandle held =
+      HoldFile(machine.temp + "\\DAZizarud.log", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  machine.AddMicrosoftVM("lib");
+  {
+    auto installer = NewInstaller();
+    EXPECT_EQ(Vantu::SS_NotOpen, installer->log->GetState());
+    EXPECT_TRUE(installer->InstallForMicrosoftVM());
+    EXPECT_EQ("\tMicrosoft Java VM\n", std::string(installer->vmList.GetText()));
+    EXPECT_FALSE(installer->log->LogResult(false, "lost", false));
+  }
+  held.Reset();
+  EXPECT_EQ("", Log());
+}
+
+}  // namespace
+}  // namespace Vantu::Testing

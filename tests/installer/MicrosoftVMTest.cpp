@@ -1,0 +1,108 @@
+// Installing for the Microsoft VM: the unzip tool's start and the wait for its packages.
+// On the fake machine of StepsFixture.h.
+#include <gtest/gtest.h>
+
+#include "tests/installer/StepsFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+TEST_F(Steps, MicrosoftVMStartsTheUnzipToolHidden) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddMicrosoftVM("trustlib");
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForMicrosoftVM());
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  ASSERT_EQ(5u, machine.unzipParameters.size());
+  EXPECT_EQ("open", machine.unzipParameters[0]);
+  EXPECT_EQ("unzip.exe", machine.unzipParameters[1]);
+  EXPECT_EQ("-o NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzipParameters[2]);
+  EXPECT_EQ(machine.package, machine.unzipParameters[3]);
+  EXPECT_EQ("0", machine.unzipParameters[4]);
+  installer.reset();
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): " + lib + "\r\nSuccess: Unpacking Novra JAR file\r\n"));
+  EXPECT_FALSE(Contains(log, "trustlib")) << "with lib present, trustlib is not tested";
+}
+
+TEST_F(Steps, MicrosoftVMQuotesADirectoryWithBlanks) {
+  machine.windows = machine.Folder("My Windows");
+  machine.AddMicrosoftVM("trustlib");
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ("-o NovraApplet.jar -d \"" + machine.windows + "\\JAVA\\trustlib\" -x META-INF/*",
+            machine.unzipParameters[2]);
+  EXPECT_TRUE(machine.Exists(machine.windows + "\\JAVA\\trustlib\\novra3"));
+}
+
+TEST_F(Steps, MicrosoftVMWhoseToolCannotStart) {
+  machine.AddMicrosoftVM("lib");
+  machine.shellResult = 2;  // file not found
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", std::string(installer->summary.GetText()));
+  EXPECT_EQ("", std::string(installer->vmList.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: Unpacking Novra JAR file\r\n"));
+}
+
+TEST_F(Steps, MicrosoftVMWithoutTimersGivesUpAtOnce) {
+  machine.AddMicrosoftVM("lib");
+  machine.unzipExtracts = false;
+  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
+  auto installer = NewInstaller();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(150, noTimer.Calls());
+  EXPECT_EQ("Unable to extract Novra files for Microsoft VM installation.\n\n", std::string(installer->summary.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "novra3 didn't appear after 15 seconds\r\n"));
+}
+
+// Fails every timer and makes the package directory appear at the 150th wait.
+int gTimerCalls = 0;
+std::string gLatePackage;
+UINT_PTR WINAPI LateTimer(HWND, UINT_PTR, UINT, TIMERPROC) {
+  if (++gTimerCalls == 150) ::CreateDirectoryA(gLatePackage.c_str(), nullptr);
+  return 0;
+}
+
+TEST_F(Steps, MicrosoftVMCountsItsChecks) {
+  machine.AddMicrosoftVM("lib");
+  machine.unzipExtracts = false;
+  gTimerCalls = 0;
+  gLatePackage = machine.windows + "\\JAVA\\lib\\novra3";
+  {
+    ScopedCall late(Win32().SetTimer, &LateTimer);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForMicrosoftVM());
+  }
+  EXPECT_TRUE(Contains(Log(), "novra3 appearred after 150 checks\r\n"));
+
+  // Already there from an earlier installation: no wait at all.
+  gTimerCalls = 0;
+  {
+    ScopedCall late(Win32().SetTimer, &LateTimer);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForMicrosoftVM());
+  }
+  EXPECT_EQ(0, gTimerCalls);
+  EXPECT_TRUE(Contains(Log(), "novra3 appearred after 0 checks\r\n"));
+}
+
+TEST_F(Steps, MicrosoftVMWithoutAWindowsDirectory) {
+  FailCall<&Win32Calls::GetWindowsDirectoryA> unknown(0u, ERROR_ACCESS_DENIED);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Unable to get Windows directory location", machine.boxes[0].text);
+  EXPECT_EQ("Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+  EXPECT_EQ("", std::string(installer->summary.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure (E_NoAccess, 0x80000203): Unable to get Windows system dir\r\n"));
+}
+
+}  // namespace
+}  // namespace Vantu::Testing

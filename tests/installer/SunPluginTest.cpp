@@ -1,0 +1,118 @@
+// Installing for the Sun Java Plug-in: which runtime, which VM line, which notices.
+// On the fake machine of StepsFixture.h.
+#include <gtest/gtest.h>
+
+#include "tests/installer/StepsFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+TEST(SunPluginSteps, ReleaseTable) {
+  const struct {
+    const char* key;
+    const char* micro;
+    const char* vmLine;
+    bool notice;
+  } rows[] = {
+      {kRuntime14, "2", "\tSun Java VM version 1.4.2\n", false},
+      {kRuntime14, "0", "\tSun Java VM version 1.4.0\n", true},
+      {kRuntime14, nullptr, "\tSun Java VM version 1.4\n", false},
+      {kRuntime13, "1", "\tSun Java VM version 1.3.1\n", true},
+  };
+  for (const auto& row : rows) {
+    FakeMachine machine;
+    const std::string home = machine.AddSunRuntime(row.key, row.micro);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForSunPlugin()) << row.vmLine;
+    EXPECT_EQ(row.vmLine, std::string(installer->vmList.GetText()));
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.vmLine;
+    EXPECT_EQ(row.notice, installer->warning) << row.vmLine;
+    EXPECT_TRUE(machine.Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
+    installer.reset();
+    EXPECT_EQ(row.micro == nullptr, Contains(machine.LogText(), "Failure: couldn't read MicroVersion\r\n")) << row.vmLine;
+  }
+}
+
+TEST(SunPluginSteps, VersionsUnderThePluginKey) {
+  const struct {
+    std::vector<const char*> versions;
+    const char* tried;
+    const char* logText;
+    bool notice;
+  } rows[] = {
+      {{"1.3.1", "1.4.1"}, "1.4.1", "copying JAR file to Sun 1.4 Plug-in dir", false},
+      {{"1.3.1"}, "1.3.1", "copying JAR file to Sun 1.3 Plug-in dir", true},
+      {{"1.3", "1.4"}, "1.4", "copying JAR file to Sun 1.3 Plug-in dir", true},
+      {{"1.4.0_01"}, "1.4.0_01", "copying JAR file to Sun 1.4 Plug-in dir", true},
+  };
+  for (const auto& row : rows) {
+    FakeMachine machine;
+    for (const char* version : row.versions) machine.AddSunRuntime(std::string(kPlugin) + "\\" + version, nullptr);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForSunPlugin()) << row.tried;
+    EXPECT_EQ(std::string("\tSun Java VM version ") + row.tried + "\n", std::string(installer->vmList.GetText()));
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.tried;
+    installer.reset();
+    const std::string log = machine.LogText();
+    EXPECT_TRUE(Contains(log, std::string("attempting ") + row.tried + " install\r\n")) << row.tried;
+    EXPECT_TRUE(Contains(log, std::string("Success: ") + row.logText + "\r\n")) << row.tried;
+    EXPECT_TRUE(Contains(log, "Failure: copying JAR file to Sun Plug-in 1.4 dir\r\n"
+                              "attempting 1.3 install\r\n"
+                              "Failure: couldn't open plug-in reg key\r\n"
+                              "Failure: copying JAR file to Sun Plug-in 1.3 dir\r\n"));
+  }
+}
+
+TEST_F(Steps, ALockedArchiveIsReportedOnce) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  machine.SetMachineString(std::string(kPlugin) + "\\1.4.1", "JavaHome", home);
+  Platform::ScopedHandle held = HoldFile(machine.PlaceArchive(home));  // a browser uses it
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  held.Reset();
+  EXPECT_EQ(kInUseNotice, std::string(installer->summary.GetText())) << "two attempts, one notice";
+  EXPECT_TRUE(installer->warning);
+  EXPECT_TRUE(installer->inUseNoticeGiven);
+  installer.reset();
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"
+                            "Failure (E_NoAccess, 0x80000203): couldn't delete pre-existing JAR\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure (E_AlreadyExists, 0x80000201): copy operation\r\n"))
+      << "the second attempt copies and fails on the file still there";
+}
+
+TEST_F(Steps, ADeletableArchiveIsReplaced) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string archive = machine.PlaceArchive(home);
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForSunPlugin());
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: dest JAR already exists\r\n"));
+  EXPECT_TRUE(Contains(Log(), "Success (Ok, 0x00000200): copy operation\r\n"));
+  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(archive));
+}
+
+TEST_F(Steps, JavaHomeProblemsGoToTheSummary) {
+  machine.SetMachineString(kRuntime14, "MicroVersion", "2");  // no JavaHome
+  machine.SetMachineString(kRuntime13, "JavaHome", machine.windows + "\\missing");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  EXPECT_EQ("Unable to determine Java Home directory.\nJava Home directory does not exist.\n",
+            std::string(installer->summary.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't read JavaHome\r\n"));
+  EXPECT_TRUE(Contains(Log(), "Failure: Java Home directory doesn't exist\r\n"));
+}
+
+TEST_F(Steps, UnknownOperatingSystem) {
+  FailCall<&Win32Calls::GetVersionExA> unknown(FALSE, ERROR_INVALID_PARAMETER);
+  auto installer = NewInstaller();
+  installer->ProbeOperatingSystem();
+  EXPECT_EQ(2, unknown.Calls());
+  EXPECT_EQ("Unable to determine operating system.\n", std::string(installer->summary.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't read OSVersionInfoEx\r\nFailure: couldn't read GetVersionEx\r\n"));
+}
+
+}  // namespace
+}  // namespace Vantu::Testing

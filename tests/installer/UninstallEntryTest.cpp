@@ -1,0 +1,46 @@
+// The uninstaller's copy and its Add/Remove Programs entry.
+// On the fake machine of StepsFixture.h.
+#include <gtest/gtest.h>
+
+#include "tests/installer/StepsFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+TEST_F(Steps, RegistersTheUninstallerWithAQuotedCommand) {
+  auto installer = NewInstaller();
+  ASSERT_TRUE(installer->PlaceUninstaller());
+  ASSERT_TRUE(installer->RegisterUninstall());
+  const std::string uninstaller = machine.programFiles + "\\Novra\\DUDeruzadav.exe";
+  EXPECT_TRUE(machine.Exists(uninstaller));
+  EXPECT_EQ("\"" + uninstaller + "\" -u", machine.GetMachineString(kUninstallKey, "UninstallString"));
+  EXPECT_EQ(uninstaller, machine.GetMachineString(kUninstallKey, "DisplayIcon"));
+}
+
+TEST_F(Steps, NoProgramFilesDirectory) {
+  machine.DeleteMachineValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->PlaceUninstaller());
+  EXPECT_FALSE(installer->RegisterUninstall());
+  installer.reset();
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure: couldn't read Program Files dir\r\n"));
+  EXPECT_FALSE(Contains(log, "Create DisplayIcon")) << "only DisplayName is written";
+}
+
+TEST_F(Steps, RegistryThatDeniesAccess) {
+  FailCall<&Win32Calls::RegCreateKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  {
+    auto installer = NewInstaller();
+    EXPECT_FALSE(installer->RegisterUninstall());
+  }
+  EXPECT_TRUE(Contains(Log(), "Failure: Open Novra Browser Controls uninstall registry key.\r\n"));
+  {
+    auto uninstaller = NewUninstaller();
+    EXPECT_FALSE(uninstaller->UnregisterUninstall());
+  }
+  EXPECT_TRUE(Contains(Log(), "Failure: opening uninstall reg path\r\n"));
+}
+
+}  // namespace
+}  // namespace Vantu::Testing
