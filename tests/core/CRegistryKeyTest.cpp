@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -135,6 +136,35 @@ TEST_F(CRegistryKeyTest, StringValues) {
   CString missing("sentinel");
   EXPECT_FALSE(key.QueryString("missing", missing));
   EXPECT_STREQ("", missing.GetText());
+}
+
+// A REG_SZ value whose three bytes come without a terminator, as a program
+// may store it; Wine adds one itself where there is room, so the test makes
+// the call return exactly these bytes.
+LONG WINAPI UnterminatedValue(HKEY, LPCSTR, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
+  if (type != nullptr) *type = REG_SZ;
+  if (data == nullptr) {
+    *size = 3;
+    return ERROR_SUCCESS;
+  }
+  if (*size < 3) {
+    *size = 3;
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(data, "abc", 3);
+  *size = 3;
+  return ERROR_SUCCESS;
+}
+
+TEST_F(CRegistryKeyTest, AValueWithoutItsTerminatorComesBackTerminated) {
+  const char longer[] = "a longer value, for a roomy buffer";
+  scratch.SetRaw("", "roomy", REG_SZ, longer, sizeof longer);
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::ReadOnly);
+  ScopedCall raw(Win32().RegQueryValueExA, &UnterminatedValue);
+  CString reused("XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");  // older text in the buffer
+  EXPECT_TRUE(key.QueryString("any", reused));
+  EXPECT_STREQ("abc", reused.GetText());
+  EXPECT_EQ(3, reused.GetLength());
 }
 
 TEST_F(CRegistryKeyTest, ValueThatGrewAfterTheFiguresWereLoadedIsReadWhole) {

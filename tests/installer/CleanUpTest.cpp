@@ -32,6 +32,20 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   EXPECT_TRUE(Contains(Log(), "couldn't delete file " + machine.package + "\\LICENSE\r\n"));
 }
 
+TEST_F(Steps, InstallCleanupNeverForcesADeletion) {
+  // Copied from a CD: the delivered LICENSE is read-only.
+  const std::string license = machine.package + "\\LICENSE";
+  ASSERT_TRUE(::SetFileAttributesA(license.c_str(), FILE_ATTRIBUTE_READONLY));
+  auto installer = NewInstaller();
+  installer->CleanUp();
+  EXPECT_TRUE(machine.Exists(license)) << "a read-only file is left, not forced";
+  EXPECT_FALSE(machine.Exists(machine.package + "\\NovraApplet.jar"));
+  EXPECT_FALSE(machine.Exists(machine.package + "\\unzip.exe"));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "couldn't delete file " + license + "\r\n"));
+  ::SetFileAttributesA(license.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Steps, InstallCleanupWithoutAnApplicationDirectory) {
   auto installer = NewInstaller();
   {

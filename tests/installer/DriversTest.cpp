@@ -48,9 +48,12 @@ TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {
   EXPECT_EQ("Warning!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
   EXPECT_TRUE(machine.boxes[0].logClosed);
+  // Each step opens its section with its heading, whole: the blank line
+  // before it, the dashes and the blank line after.
   const std::string log = Log();
-  EXPECT_TRUE(Contains(log, "IE uninstallation"));
-  EXPECT_TRUE(Contains(log, "Sun uninstallation"));
+  EXPECT_TRUE(Contains(log, "\r\nIE uninstallation\r\n---------------\r\n\r\n"));
+  EXPECT_TRUE(Contains(log, "\r\nSun uninstallation\r\n------------------------\r\n\r\nattempting 1.4 uninstall\r\n"));
+  EXPECT_TRUE(Contains(log, "\r\nCleaning up...\r\n--------------\r\n\r\n"));
   EXPECT_TRUE(Contains(log, "opening uninstall reg path"));
   EXPECT_TRUE(Contains(log, "successfully started clean up subprocess"));
 }

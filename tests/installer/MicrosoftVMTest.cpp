@@ -91,6 +91,24 @@ TEST_F(Steps, MicrosoftVMCountsItsChecks) {
   EXPECT_TRUE(Contains(Log(), "novra3 appearred after 0 checks\r\n"));
 }
 
+// Records the period of every timer asked for; the timer never starts, so
+// the wait ends at once.
+std::vector<UINT> gPeriods;
+UINT_PTR WINAPI RecordingTimer(HWND, UINT_PTR, UINT period, TIMERPROC) {
+  gPeriods.push_back(period);
+  return 0;
+}
+
+TEST_F(Steps, MicrosoftVMChecksEveryTenthOfASecond) {
+  machine.AddMicrosoftVM("lib");
+  machine.unzipExtracts = false;
+  gPeriods.clear();
+  ScopedCall timers(Win32().SetTimer, &RecordingTimer);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ(std::vector<UINT>(150, 100u), gPeriods) << "150 checks, 100 ms apart: 15 seconds";
+}
+
 TEST_F(Steps, MicrosoftVMWithoutAWindowsDirectory) {
   FailCall<&Win32Calls::GetWindowsDirectoryA> unknown(0u, ERROR_ACCESS_DENIED);
   auto installer = NewInstaller();
