@@ -48,9 +48,10 @@ TEST(CFormatTest, PlaceholderForms) {
       {"", "", false},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.text);
     bool replaced = false;
-    EXPECT_EQ(row.expected, SubstituteOnce(row.text, "v", "abc", &replaced)) << row.text;
-    EXPECT_EQ(row.replaced, replaced) << row.text;
+    EXPECT_EQ(row.expected, SubstituteOnce(row.text, "v", "abc", &replaced));
+    EXPECT_EQ(row.replaced, replaced);
   }
 }
 

@@ -72,14 +72,15 @@ TEST(CStreamTest, LineEnds) {
       {SF_TranslateNewline, 7, "61 62", false},  // an unknown line end fails each line feed only
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.flags << "/" << row.lineEnd);
     MemoryStream stream(row.flags);
     stream.SetLineEnd(row.lineEnd);
     const bool a = stream.PutChar('a');
     const bool lf = stream.PutChar('\n');
     const bool b = stream.PutChar('b');
     EXPECT_TRUE(a && b);
-    EXPECT_EQ(row.result, lf) << row.lineEnd;
-    EXPECT_EQ(row.bytes, Hex(stream.bytes)) << row.flags << "/" << row.lineEnd;
+    EXPECT_EQ(row.result, lf);
+    EXPECT_EQ(row.bytes, Hex(stream.bytes));
   }
 }
 
@@ -108,10 +109,11 @@ TEST(CStreamTest, Encodings) {
       {ENC_UTF8, 0, 0x7FF, "DF BF"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << row.codePoint);
     MemoryStream stream(row.flags);
     stream.SetEncoding(row.encoding);
     EXPECT_TRUE(stream.PutCodePoint(row.codePoint));
-    EXPECT_EQ(row.bytes, Hex(stream.bytes)) << std::hex << row.codePoint;
+    EXPECT_EQ(row.bytes, Hex(stream.bytes));
   }
   MemoryStream unknown;
   unknown.SetEncoding(9);
@@ -306,9 +308,10 @@ TEST_F(CFileStreamTest, Dispositions) {
       {dir / "alwaysNew", SF_OpenAlways, "Ok"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.path << " " << std::hex << row.flags);
     CFileStream stream;
-    EXPECT_EQ(row.status, Name(stream.Open(P(row.path), row.flags))) << row.path << " " << std::hex << row.flags;
-    EXPECT_EQ(std::string(row.status) == "Ok" ? SS_Open : SS_NotOpen, stream.GetState()) << row.path;
+    EXPECT_EQ(row.status, Name(stream.Open(P(row.path), row.flags)));
+    EXPECT_EQ(std::string(row.status) == "Ok" ? SS_Open : SS_NotOpen, stream.GetState());
   }
   EXPECT_TRUE(dir.Exists("created"));
   EXPECT_TRUE(dir.Exists("alwaysNew"));
@@ -368,9 +371,10 @@ TEST_F(CFileStreamTest, RunTimeFailuresComeBackAsStatuses) {
       const char* status;
     } rows[] = {{ENOENT, "E_NotFound"}, {EACCES, "E_NoAccess"}, {EEXIST, "E_AlreadyExists"}, {EMFILE, "Failure"}};
     for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.error);
       FailCall<&Win32Calls::fsopen> refused(static_cast<std::FILE*>(nullptr), row.error);
       CFileStream stream;
-      EXPECT_EQ(row.status, Name(stream.Open(P(dir / "x"), SF_CreateAlways))) << row.error;
+      EXPECT_EQ(row.status, Name(stream.Open(P(dir / "x"), SF_CreateAlways)));
       EXPECT_EQ(SS_NotOpen, stream.GetState());
       EXPECT_EQ(1, refused.Calls());
     }

@@ -38,9 +38,10 @@ TEST(CStringTest, ReserveGrowsInStepsOfOneHundred) {
     int32_t capacity;
   } rows[] = {{1, 100}, {100, 100}, {101, 200}, {201, 300}, {0, 0}};
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "Reserve(" << row.request << ")");
     CString s;
     s.Reserve(row.request);
-    EXPECT_EQ(row.capacity, s.GetCapacity()) << "Reserve(" << row.request << ")";
+    EXPECT_EQ(row.capacity, s.GetCapacity());
   }
   CString s("keep");
   s.Reserve(101);
@@ -96,9 +97,10 @@ TEST(CStringTest, AppendLimitsAndGrows) {
       {"x", "abc", 0, "x"},      {"x", "", -1, "x"},     {"ab", "cd", -1, "abcd"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.start << " + " << row.text << " max " << row.maxCount);
     CString s(row.start);
     s.Append(row.text, row.maxCount);
-    EXPECT_STREQ(row.expected, s.GetText()) << row.start << " + " << row.text << " max " << row.maxCount;
+    EXPECT_STREQ(row.expected, s.GetText());
     EXPECT_EQ(static_cast<int32_t>(std::string(row.expected).size()), s.GetLength());
   }
   CString grown;
@@ -157,9 +159,10 @@ TEST(CStringTest, InsertAtPositionsAndLimits) {
       {"ab", "", 1, -1, "ab"},      {"", "XY", 0, -1, "XY"},   {"ab", "XY", 7, -1, "abXY"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.start << " insert " << row.text << " at " << row.pos);
     CString s(row.start);
     const int32_t result = s.Insert(row.text, row.pos, row.maxCount);
-    EXPECT_STREQ(row.expected, s.GetText()) << row.start << " insert " << row.text << " at " << row.pos;
+    EXPECT_STREQ(row.expected, s.GetText());
     EXPECT_EQ(s.GetLength(), result);
   }
 }
@@ -171,9 +174,10 @@ TEST(CStringTest, DeleteClampsToTheText) {
     const char* expected;
   } rows[] = {{5, 1, "abc"}, {3, 1, "abc"}, {1, -1, "a"}, {1, 10, "a"}, {0, 1, "bc"}, {1, 1, "ac"}, {-2, 1, "abc"}};
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "Delete(" << row.pos << ", " << row.count << ")");
     CString s("abc");
     const int32_t result = s.Delete(row.pos, row.count);
-    EXPECT_STREQ(row.expected, s.GetText()) << "Delete(" << row.pos << ", " << row.count << ")";
+    EXPECT_STREQ(row.expected, s.GetText());
     EXPECT_EQ(s.GetLength(), result);
   }
 }
@@ -187,9 +191,10 @@ TEST(CStringTest, AssignSubstring) {
   } rows[] = {{"hello", 1, 3, "ell"}, {"hello", 9, 2, ""}, {"hello", 2, -1, "llo"},
               {"hello", 0, 99, "hello"}, {"hello", 5, -1, ""}, {nullptr, 0, 2, "before"}};
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.text ? row.text : "(null)") << " " << row.start);
     CString s("before");
     s.AssignSubstring(row.text, row.start, row.count);
-    EXPECT_STREQ(row.expected, s.GetText()) << (row.text ? row.text : "(null)") << " " << row.start;
+    EXPECT_STREQ(row.expected, s.GetText());
   }
   CString self("a slice of itself");
   self.AssignSubstring(self.GetText(), 2, 5);

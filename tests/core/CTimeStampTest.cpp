@@ -37,9 +37,10 @@ TEST(CTimeStampTest, ShortDateTimeTable) {
       {2003, 8, 1, 14, 5, 9, "%H:%M %Y", "14:05 2003"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.format << " for " << row.y);
     CString text;
-    EXPECT_TRUE(CTimeStamp(row.y, row.mo, row.d, row.h, row.mi, row.s).FormatTime(row.format, text)) << row.format;
-    EXPECT_STREQ(row.expected, text.GetText()) << row.format << " for " << row.y;
+    EXPECT_TRUE(CTimeStamp(row.y, row.mo, row.d, row.h, row.mi, row.s).FormatTime(row.format, text));
+    EXPECT_STREQ(row.expected, text.GetText());
   }
 }
 

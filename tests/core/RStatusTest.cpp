@@ -51,10 +51,11 @@ TEST(RStatusTest, EveryNamedCodeHasItsNameAndValue) {
       {S_RegIsValue, 0x00000502, "S_RegIsValue"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(row.value, row.code.GetValue()) << row.name;
-    EXPECT_STREQ(row.name, RStatus::GetName(row.code)) << std::hex << row.value;
-    EXPECT_EQ(static_cast<int32_t>(row.value) < 0, row.code.IsFailure()) << row.name;
-    EXPECT_NE(row.code.IsFailure(), row.code.IsSuccess()) << row.name;
+    SCOPED_TRACE(testing::Message() << std::hex << row.value);
+    EXPECT_EQ(row.value, row.code.GetValue());
+    EXPECT_STREQ(row.name, RStatus::GetName(row.code));
+    EXPECT_EQ(static_cast<int32_t>(row.value) < 0, row.code.IsFailure());
+    EXPECT_NE(row.code.IsFailure(), row.code.IsSuccess());
   }
 }
 

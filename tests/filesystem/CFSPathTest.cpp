@@ -45,9 +45,10 @@ TEST(CFSPathTest, LocalRoots) {
       {"", -1, ""},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "[" << row.native << "]");
     CString root("sentinel");
-    EXPECT_EQ(row.length, gLocalPathDefinition.GetRoot(row.native, root)) << "[" << row.native << "]";
-    EXPECT_STREQ(row.root, root.GetText()) << "[" << row.native << "]";
+    EXPECT_EQ(row.length, gLocalPathDefinition.GetRoot(row.native, root));
+    EXPECT_STREQ(row.root, root.GetText());
   }
   EXPECT_EQ('\\', gLocalPathDefinition.GetSeparator());
   EXPECT_EQ('.', gLocalPathDefinition.GetExtensionSeparator());
@@ -137,9 +138,10 @@ TEST(CFSPathTest, AppendAddsOneComponent) {
       {"C:\\d", "..", "Ok", "[]C:\\d\\.."},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.native << " + " << row.component);
     CFSPath path = Local(row.native);
-    EXPECT_EQ(row.status, Name(path.Append(row.component))) << row.native << " + " << row.component;
-    EXPECT_STREQ(row.text, path.GetText()) << row.native << " + " << row.component;
+    EXPECT_EQ(row.status, Name(path.Append(row.component)));
+    EXPECT_STREQ(row.text, path.GetText());
   }
   CFSPath path = Local("C:\\d");
   EXPECT_EQ("E_BadArgument", Name(path.Append(nullptr)));
@@ -170,11 +172,13 @@ TEST(CFSPathTest, GetPartOfEverySelector) {
       {"C:dir", {"[]C:dir\\", "[]\\", "[]\\", "[]C:dir\\", kEmpty, kEmpty, kEmpty}},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.native);
     const CFSPath path = Local(row.native);
     for (int32_t which = 0; which <= 6; ++which) {
+      SCOPED_TRACE(testing::Message() << "part " << which);
       CFSPath part;
-      EXPECT_EQ("Ok", Name(path.GetPart(which, part))) << row.native << " part " << which;
-      EXPECT_STREQ(row.parts[which], part.GetText()) << row.native << " part " << which;
+      EXPECT_EQ("Ok", Name(path.GetPart(which, part)));
+      EXPECT_STREQ(row.parts[which], part.GetText());
       EXPECT_EQ(&gLocalPathDefinition, part.GetDefinition());
     }
   }
@@ -195,8 +199,9 @@ TEST(CFSPathTest, GetPartEdges) {
   } rows[] = {{CFSPath::kVolume, "[L]C:\\"},  {CFSPath::kDirectory, "[]\\a"}, {CFSPath::kPathNoVolume, "[L]\\a\\f.txt"},
               {CFSPath::kParent, "[L]C:\\a"}, {CFSPath::kFileName, "[]f.txt"}};
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.which);
     EXPECT_EQ("Ok", Name(located.GetPart(row.which, part)));
-    EXPECT_STREQ(row.text, part.GetText()) << row.which;
+    EXPECT_STREQ(row.text, part.GetText());
   }
 
   // A path may receive its own part.
@@ -244,9 +249,10 @@ TEST(CFSPathTest, SetFromParts) {
       {nullptr, nullptr, nullptr, nullptr, "[]C:\\keep"},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.text);
     CFSPath path = Local("C:\\keep");
     path.SetFromParts(row.volume, row.directory, row.base, row.extension);
-    EXPECT_STREQ(row.text, path.GetText()) << row.text;
+    EXPECT_STREQ(row.text, path.GetText());
   }
 }
 
@@ -261,9 +267,10 @@ TEST(CFSPathTest, RootAndEqualityQueries) {
       {"\\\\srv\\share", true, true}, {"\\\\srv\\share\\d", true, false}, {"C:dir", true, true},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.native);
     const CFSPath path = Local(row.native);
-    EXPECT_EQ(row.hasRoot, path.HasRoot()) << row.native;
-    EXPECT_EQ(row.isRoot, path.IsRoot()) << row.native;
+    EXPECT_EQ(row.hasRoot, path.HasRoot());
+    EXPECT_EQ(row.isRoot, path.IsRoot());
   }
   EXPECT_FALSE(Local("C:\\A").IsEqual(Local("C:\\a")));
   EXPECT_TRUE(Local("C:\\a\\").IsEqual(Local("C:\\a")));
@@ -309,10 +316,11 @@ TEST(CFSPathTest, DisplayText) {
       {"C:\\aaa\\longname", 1, "."},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.native << " max " << row.maxLength);
     CString out;
     EXPECT_EQ("Ok", Name(Local(row.native).GetDisplayText(out, row.maxLength, nullptr)))
         << row.native << " max " << row.maxLength;
-    EXPECT_STREQ(row.expected, out.GetText()) << row.native << " max " << row.maxLength;
+    EXPECT_STREQ(row.expected, out.GetText());
   }
 
   CString out;

@@ -82,9 +82,10 @@ TEST_F(CLocalFileSystemTest, KindChecks) {
       {dir / "missing\\deeper", "E_NotFound", "E_NotFound", "E_NotFound"},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(row.kind, Name(fs.GetKind(P(row.path)))) << row.path;
-    EXPECT_EQ(row.isFile, Name(fs.CheckIsFile(P(row.path)))) << row.path;
-    EXPECT_EQ(row.isDirectory, Name(fs.CheckIsDirectory(P(row.path)))) << row.path;
+    SCOPED_TRACE(testing::Message() << row.path);
+    EXPECT_EQ(row.kind, Name(fs.GetKind(P(row.path))));
+    EXPECT_EQ(row.isFile, Name(fs.CheckIsFile(P(row.path))));
+    EXPECT_EQ(row.isDirectory, Name(fs.CheckIsDirectory(P(row.path))));
   }
   EXPECT_TRUE(fs.IsOwnPath(P(dir.Path())));
   EXPECT_FALSE(fs.IsOwnPath(CFSPath()));

@@ -143,9 +143,10 @@ TEST(WellKnownLocationsTest, FailedSystemCallsAreTranslatedAndLeaveTheResult) {
   FailCall<&Win32Calls::GetWindowsDirectoryA> windows(0u, ERROR_ACCESS_DENIED);
   FailCall<&Win32Calls::GetModuleFileNameA> module(0u, ERROR_ACCESS_DENIED);
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.index);
     CFSPath result = Sentinel();
-    EXPECT_EQ(row.status, Name(gLocalFileSystem.GetWellKnownLocation(row.index, result))) << row.index;
-    EXPECT_STREQ("[]C:\\sentinel", result.GetText()) << row.index;
+    EXPECT_EQ(row.status, Name(gLocalFileSystem.GetWellKnownLocation(row.index, result)));
+    EXPECT_STREQ("[]C:\\sentinel", result.GetText());
   }
   CFSPath result = Sentinel();
   EXPECT_EQ("Failure", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, result)))

@@ -14,7 +14,8 @@ TEST(CommandLineTest, OnlyExactlyDashUUninstalls) {
       {"u", RunKind::Install},    {"-uninstall", RunKind::Install}, {nullptr, RunKind::Install},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(row.expected, SelectRun(row.commandLine)) << "[" << (row.commandLine ? row.commandLine : "(null)") << "]";
+    SCOPED_TRACE(testing::Message() << "[" << (row.commandLine ? row.commandLine : "(null)") << "]");
+    EXPECT_EQ(row.expected, SelectRun(row.commandLine));
   }
 }
 

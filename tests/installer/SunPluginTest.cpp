@@ -20,16 +20,17 @@ TEST(SunPluginSteps, ReleaseTable) {
       {kRuntime13, "1", "\tSun Java VM version 1.3.1\n", true},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.vmLine);
     FakeMachine machine;
     const std::string home = machine.AddSunRuntime(row.key, row.micro);
     auto installer = NewInstaller();
-    EXPECT_TRUE(installer->InstallForSunPlugin()) << row.vmLine;
+    EXPECT_TRUE(installer->InstallForSunPlugin());
     EXPECT_EQ(row.vmLine, std::string(installer->vmList.GetText()));
-    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.vmLine;
-    EXPECT_EQ(row.notice, installer->warning) << row.vmLine;
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText()));
+    EXPECT_EQ(row.notice, installer->warning);
     EXPECT_TRUE(machine.Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
     installer.reset();
-    EXPECT_EQ(row.micro == nullptr, Contains(machine.LogText(), "Failure: couldn't read MicroVersion\r\n")) << row.vmLine;
+    EXPECT_EQ(row.micro == nullptr, Contains(machine.LogText(), "Failure: couldn't read MicroVersion\r\n"));
   }
 }
 
@@ -46,16 +47,17 @@ TEST(SunPluginSteps, VersionsUnderThePluginKey) {
       {{"1.4.0_01"}, "1.4.0_01", "copying JAR file to Sun 1.4 Plug-in dir", true},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.tried);
     FakeMachine machine;
     for (const char* version : row.versions) machine.AddSunRuntime(std::string(kPlugin) + "\\" + version, nullptr);
     auto installer = NewInstaller();
-    EXPECT_TRUE(installer->InstallForSunPlugin()) << row.tried;
+    EXPECT_TRUE(installer->InstallForSunPlugin());
     EXPECT_EQ(std::string("\tSun Java VM version ") + row.tried + "\n", std::string(installer->vmList.GetText()));
-    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText())) << row.tried;
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->summary.GetText()));
     installer.reset();
     const std::string log = machine.LogText();
-    EXPECT_TRUE(Contains(log, std::string("attempting ") + row.tried + " install\r\n")) << row.tried;
-    EXPECT_TRUE(Contains(log, std::string("Success: ") + row.logText + "\r\n")) << row.tried;
+    EXPECT_TRUE(Contains(log, std::string("attempting ") + row.tried + " install\r\n"));
+    EXPECT_TRUE(Contains(log, std::string("Success: ") + row.logText + "\r\n"));
     EXPECT_TRUE(Contains(log, "Failure: copying JAR file to Sun Plug-in 1.4 dir\r\n"
                               "attempting 1.3 install\r\n"
                               "Failure: couldn't open plug-in reg key\r\n"

@@ -135,10 +135,11 @@ TEST(ZipArchiveTest, EntriesStayInsideTheTarget) {
       {"./", false, ""},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name);
     std::string relative = "sentinel";
-    EXPECT_EQ(row.safe, Unzip::SafeRelativePath(row.name, '\\', relative)) << row.name;
+    EXPECT_EQ(row.safe, Unzip::SafeRelativePath(row.name, '\\', relative));
     if (row.safe) {
-      EXPECT_EQ(row.relative, relative) << row.name;
+      EXPECT_EQ(row.relative, relative);
     }
   }
 }
@@ -164,7 +165,8 @@ TEST(ZipArchiveTest, WildcardPatterns) {
       {"x", "", false},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(row.match, Unzip::MatchesPattern(row.name, row.pattern)) << row.name << " ~ " << row.pattern;
+    SCOPED_TRACE(testing::Message() << row.name << " ~ " << row.pattern);
+    EXPECT_EQ(row.match, Unzip::MatchesPattern(row.name, row.pattern));
   }
 }
 
