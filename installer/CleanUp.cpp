@@ -4,7 +4,11 @@
 #include "installer/Installer.h"
 #include "installer/Product.h"
 #include "library/filesystem/CLocalFileSystem.h"
+#include "library/core/CWideString.h"
 #include "platform/ScopedHandles.h"
+
+#include <initializer_list>
+#include <vector>
 
 using namespace Vantu;
 
@@ -14,27 +18,83 @@ using Platform::ScopedHandle;
 using Platform::ScopedProcessInformation;
 using Platform::Win32;
 
-// Writes the batch file afresh; false when it cannot be created.
+// text in the OEM code page, the one the command interpreter reads batch
+// files in; false unless every character converts exactly (no best fit, no
+// default character).
+bool ToOemExactly(const wchar_t* text, CString& oem) {
+  auto& os = Win32();
+  BOOL usedDefault = FALSE;
+  const int size = os.WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
+  if (size <= 0 || usedDefault) return false;
+  CString converted;
+  {
+    CStringBufferGuard guard(converted, size);
+    if (guard.Get() == nullptr) return false;
+    guard.Get()[0] = '\0';
+    if (os.WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, -1, guard.Get(), size, nullptr, &usedDefault) !=
+            size ||
+        usedDefault) {
+      guard.Get()[0] = '\0';
+      return false;
+    }
+  }
+  oem.Assign(converted.GetText());
+  return true;
+}
+
+}  // namespace
+
+bool NameForBatch(const CFSPath& file, CString& name) {
+  CString own;
+  if (file.GetPartText(CFSPath::kFileName, own).IsFailure() || own.IsEmpty()) return false;
+  const CWideString wideOwn(own.GetText());
+  if (ToOemExactly(wideOwn.GetBuffer(), name)) return true;
+
+  // The short name is the file's too, and plain ASCII where the volume keeps one.
+  const CWideString widePath(file.GetNative());
+  CWideString shortPath;
+  {
+    BufferGuard<CWideString> guard(shortPath, MAX_PATH + 1);
+    if (guard.Get() == nullptr) return false;
+    guard.Get()[0] = 0;
+    const DWORD length = Win32().GetShortPathNameW(widePath.GetBuffer(), guard.Get(), MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) guard.Get()[0] = 0;
+  }
+  const wchar_t* shortName = shortPath.GetBuffer();
+  for (const wchar_t* p = shortName; *p != 0; ++p) {
+    if (*p == L'\\') shortName = p + 1;
+  }
+  return *shortName != 0 && ToOemExactly(shortName, name);
+}
+
+namespace {
+
+// Writes the batch file afresh; false when it cannot be created or written
+// whole. A batch cut short (a full disk) could name another file in a cut
+// "del" line: it is deleted, never started.
 bool WriteBatch(CLogStream& log, const CFSPath& batchPath, const CString& text) {
   ScopedHandle file(Win32().CreateFileA(batchPath.GetNative(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!log.LogResult(file.IsValid(), "invalid handle value", true)) return false;
-  // A batch cut short (a full disk) would run half its commands.
   DWORD written = 0;
   const bool whole = Win32().WriteFile(file.Get(), text.GetText(), static_cast<DWORD>(text.GetLength()), &written,
                                        nullptr) != FALSE &&
                      written == static_cast<DWORD>(text.GetLength());
-  return log.LogResult(whole, "couldn't write bat file", true);
+  file.Reset();
+  if (whole) return true;
+  // The batch is ours and half of it must not run: it goes now.
+  static_cast<void>(gLocalFileSystem.DeleteFile(batchPath, false));
+  return log.LogResult(false, "invalid handle value", true);
 }
 
 // Starts the batch hidden, suspended and at idle priority; raises this
 // program above it, then lets it run. The batch is never waited for.
-bool StartBatch(CLogStream& log, const CFSPath& batchPath, const CFSPath& directory) {
-  // Quoted: the batch lives in a folder whose name may have blanks
-  // ("Program Files").
-  CString commandLine("\"");
-  commandLine.Append(batchPath.GetNative());
-  commandLine.Append("\"");
+bool StartBatch(CLogStream& log, const CFSPath& directory) {
+  // By its bare name, found in the application directory, which is both the
+  // running program's own folder (where the search for it starts) and the
+  // batch's current directory: the folder's name never passes through the
+  // command interpreter, which would expand a "%NAME%" in it.
+  CString commandLine(Product::kBatchFileName);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -58,10 +118,36 @@ bool StartBatch(CLogStream& log, const CFSPath& batchPath, const CFSPath& direct
   os.SetThreadPriority(os.GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   os.SetPriorityClass(os.GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   batch.process.Reset();  // never waited for
-  // A batch that never resumes deletes nothing: that is a failed cleanup.
+  // A batch that never resumes deletes nothing: that is a failed start. Its
+  // only thread is ended, which ends the process, rather than left
+  // suspended for ever.
   const bool resumed = os.ResumeThread(batch.thread.Get()) != static_cast<DWORD>(-1);
+  if (!resumed) os.TerminateThread(batch.thread.Get(), ERROR_CANCELLED);
   batch.thread.Reset();
-  return log.LogResult(resumed, "couldn't resume bat file process", true);
+  return log.LogResult(resumed, "couldn't create process for bat file", true);
+}
+
+// Writes and starts the batch that deletes files of directory, each by the
+// name the command interpreter reads; a file it cannot name stays, and the
+// log says so.
+bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, std::initializer_list<const char*> fileNames) {
+  const CFSPath batchPath = Below(directory, Product::kBatchFileName);
+  std::vector<CString> names;
+  for (const char* fileName : fileNames) {
+    if (!directory.IsValid()) break;
+    const CFSPath file = Below(directory, fileName);
+    CString name;
+    if (NameForBatch(file, name)) {
+      names.push_back(name);
+    } else {
+      log.Printf("no name for %s in the clean up batch; it stays\n", file.GetNative());
+    }
+  }
+  std::vector<const char*> texts;
+  for (const CString& name : names) texts.push_back(name.GetText());
+  const CString text = BuildCleanupBatch(texts.data(), static_cast<int32_t>(texts.size()), Product::kBatchFileName);
+  // Without the directory every path is empty, and creating the batch fails.
+  return WriteBatch(log, batchPath, text) && StartBatch(log, directory);
 }
 
 }  // namespace
@@ -81,14 +167,10 @@ void CInstaller::CleanUp() {
     }
   }
 
-  const CFSPath batchPath = Below(directory, Product::kBatchFileName);
-  const CFSPath unzip = Below(directory, Product::kUnzipFileName);
-  const CFSPath archive = Below(directory, Product::kArchiveFileName);
-  const CFSPath installer = Below(directory, Product::kInstallerFileName);
-  const char* files[] = {unzip.GetNative(), archive.GetNative(), installer.GetNative()};
-  // Without the directory every path is empty, and creating the batch fails.
-  if (!WriteBatch(*log, batchPath, BuildCleanupBatch(files, 3, batchPath.GetNative()))) return;
-  StartBatch(*log, batchPath, directory);
+  // The batch tries the two tools again (in case the direct deletion found
+  // them still in use) and the program's own file.
+  static_cast<void>(RunCleanupBatch(*log, directory,
+                                    {Product::kUnzipFileName, Product::kArchiveFileName, Product::kInstallerFileName}));
 }
 
 bool CUninstaller::CleanUp() {
@@ -98,11 +180,7 @@ bool CUninstaller::CleanUp() {
                       "couldn't get kApplication dir", true)) {
     return false;
   }
-  const CFSPath uninstaller = Below(directory, Product::kUninstallerFileName);
-  const CFSPath batchPath = Below(directory, Product::kBatchFileName);
-  const char* files[] = {uninstaller.GetNative()};
-  if (!WriteBatch(*log, batchPath, BuildCleanupBatch(files, 1, batchPath.GetNative()))) return false;
-  if (!StartBatch(*log, batchPath, directory)) return false;
+  if (!RunCleanupBatch(*log, directory, {Product::kUninstallerFileName})) return false;
   log->WriteLine("successfully started clean up subprocess");
   return true;
 }

@@ -2,12 +2,14 @@
 
 using Vantu::CString;
 
+const char* const kCleanupWait = "\"%SystemRoot%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul\r\n";
+
 namespace {
 
-// A path inside double quotes, with "%" doubled for the command interpreter.
-CString Quoted(const char* path) {
+// A name inside double quotes, with "%" doubled for the command interpreter.
+CString Quoted(const char* name) {
   CString text("\"");
-  for (const char* p = path; *p != '\0'; ++p) {
+  for (const char* p = name; *p != '\0'; ++p) {
     text.AppendChar(*p, *p == '%' ? 2 : 1);
   }
   text.Append("\"");
@@ -16,25 +18,28 @@ CString Quoted(const char* path) {
 
 }  // namespace
 
-CString BuildCleanupBatch(const char* const* files, int32_t fileCount, const char* batchPath) {
-  CString batch("@echo off\r\nset tries=0\r\n");
-  for (int32_t i = 0; i < fileCount; ++i) {
-    const CString file = Quoted(files[i]);
-    batch.Append(CString().Format(":Repeat%d\r\n", i + 1).GetText());
-    batch.Append(CString().Format("del %s\r\n", file.GetText()).GetText());
-    batch.Append(CString().Format("if exist %s goto Wait%d\r\n", file.GetText(), i + 1).GetText());
+CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName) {
+  CString batch("@echo off\r\nset tries=0\r\n:Pass\r\nset left=0\r\n");
+  for (int32_t i = 0; i < nameCount; ++i) {
+    const CString name = Quoted(names[i]);
+    // "X\*" exists only for a folder: such a name is skipped, never emptied.
+    CString folder(name);
+    folder.Insert("\\*", folder.GetLength() - 1);
+    batch.Append(CString().Format("if exist %s goto Next%d\r\n", folder.GetText(), i + 1).GetText());
+    batch.Append(CString().Format("if exist %s del %s\r\n", name.GetText(), name.GetText()).GetText());
+    batch.Append(CString().Format("if exist %s set left=1\r\n", name.GetText()).GetText());
+    batch.Append(CString().Format(":Next%d\r\n", i + 1).GetText());
   }
+  batch.Append("if %left%==0 goto Done\r\n");
+  batch.Append("set /a tries+=1\r\n");
+  batch.Append(CString().Format("if %%tries%% GEQ %d goto Done\r\n", kCleanupAttempts).GetText());
+  // The wait is the system's own ping, named in full: a bare "ping" would be
+  // looked for in the current directory first, a download folder.
+  batch.Append(kCleanupWait);
+  batch.Append("goto Pass\r\n");
   batch.Append(":Done\r\n");
-  batch.Append(CString().Format("del %s\r\n", Quoted(batchPath).GetText()).GetText());
-  // Windows stops at the next line, which it can no longer read; other
-  // command interpreters read on, into the waits below.
+  batch.Append(CString().Format("del %s\r\n", Quoted(batchName).GetText()).GetText());
+  // The interpreter may read on in a file it has just deleted: stop here.
   batch.Append("exit\r\n");
-  for (int32_t i = 0; i < fileCount; ++i) {
-    batch.Append(CString().Format(":Wait%d\r\n", i + 1).GetText());
-    batch.Append("set /a tries+=1\r\n");
-    batch.Append(CString().Format("if %%tries%% GEQ %d goto Done\r\n", kCleanupAttempts).GetText());
-    batch.Append("ping -n 2 127.0.0.1 >nul\r\n");
-    batch.Append(CString().Format("goto Repeat%d\r\n", i + 1).GetText());
-  }
   return batch;
 }

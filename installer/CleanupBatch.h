@@ -1,31 +1,37 @@
 // The text of the self-deleting cleanup batch. A running program cannot
-// delete its own file, so the batch retries each deletion until the file is
-// gone (the program has exited), then deletes itself.
+// delete its own file, so the batch retries the deletions until the files
+// are gone (the program has exited), then deletes itself.
 //
-// For the files U and E and the batch B it reads (every line ends in CR LF):
+// The batch runs with the application directory as its current directory
+// and names every file by its bare name there, so no folder name (accents,
+// "%", "&") ever passes through the command interpreter. Names are given as
+// the interpreter reads them (the OEM code page, or a short name). For the
+// files U and E and the batch B it reads (every line ends in CR LF):
 //   @echo off
 //   set tries=0
-//   :Repeat1
-//   del "U"
-//   if exist "U" goto Wait1
-//   :Repeat2
-//   del "E"
-//   if exist "E" goto Wait2
+//   :Pass
+//   set left=0
+//   if exist "U\*" goto Next1
+//   if exist "U" del "U"
+//   if exist "U" set left=1
+//   :Next1
+//   if exist "E\*" goto Next2
+//   ...
+//   :Next2
+//   if %left%==0 goto Done
+//   set /a tries+=1
+//   if %tries% GEQ 86400 goto Done
+//   "%SystemRoot%\System32\ping.exe" -n 2 127.0.0.1 >nul
+//   goto Pass
 //   :Done
 //   del "B"
 //   exit
-//   :Wait1
-//   set /a tries+=1
-//   if %tries% GEQ 86400 goto Done
-//   ping -n 2 127.0.0.1 >nul
-//   goto Repeat1
-//   :Wait2
-//   ...
-// The lines after "exit" run only by a jump.
-// Between attempts it waits about a second; after kCleanupAttempts attempts
-// in all (about a day, longer than any final message box stays open) it
-// gives up and only deletes itself. Paths are quoted, any length is kept,
-// and a "%" in a path is doubled so that the command interpreter keeps it.
+// A name that is a folder is never deleted, emptied or waited for; each pass
+// tries every file still there, so one that stays (read-only, in use) holds
+// no other. Between passes it waits about a second; after kCleanupAttempts
+// passes (about a day, longer than any final message box stays open) it gives
+// up and only deletes itself. A "%" in a name is doubled so that the
+// interpreter keeps it.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +39,7 @@
 #include "library/core/CString.h"
 
 inline constexpr int32_t kCleanupAttempts = 86400;
+// The line that waits about a second between passes.
+extern const char* const kCleanupWait;
 
-Vantu::CString BuildCleanupBatch(const char* const* files, int32_t fileCount, const char* batchPath);
+Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName);

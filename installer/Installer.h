@@ -11,6 +11,12 @@
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
 
+// The name the cleanup batch gives file (relative to the batch's folder), as
+// the command interpreter reads it: the file's own name in the OEM code page
+// when every character converts exactly, else its short (8.3) name; false
+// when it has neither.
+bool NameForBatch(const Vantu::CFSPath& file, Vantu::CString& name);
+
 // The registry key of a Java Plug-in version named under the plug-in key.
 Vantu::CString PluginVersionKey(const Vantu::CString& version);
 

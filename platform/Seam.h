@@ -87,6 +87,7 @@ struct Win32Calls {
   Bound<decltype(&::SetLastError)> SetLastError;
   // Text conversion.
   Bound<decltype(&::MultiByteToWideChar)> MultiByteToWideChar;
+  Bound<decltype(&::WideCharToMultiByte)> WideCharToMultiByte;
   // Time.
   Bound<decltype(&::FileTimeToLocalFileTime)> FileTimeToLocalFileTime;
   Bound<decltype(&::FileTimeToSystemTime)> FileTimeToSystemTime;
@@ -108,6 +109,7 @@ struct Win32Calls {
   Bound<decltype(&::GetFileSize)> GetFileSize;
   Bound<decltype(&::GetFileTime)> GetFileTime;
   Bound<decltype(&::GetFullPathNameA)> GetFullPathNameA;
+  Bound<decltype(&::GetShortPathNameW)> GetShortPathNameW;
   // System directories and module names.
   Bound<decltype(&::GetTempPathA)> GetTempPathA;
   Bound<decltype(&::GetWindowsDirectoryA)> GetWindowsDirectoryA;
@@ -125,6 +127,7 @@ struct Win32Calls {
   // Processes and scheduling.
   Bound<decltype(&::CreateProcessA)> CreateProcessA;
   Bound<decltype(&::ResumeThread)> ResumeThread;
+  Bound<decltype(&::TerminateThread)> TerminateThread;
   Bound<decltype(&::SetPriorityClass)> SetPriorityClass;
   Bound<decltype(&::SetThreadPriority)> SetThreadPriority;
   Bound<decltype(&::GetCurrentProcess)> GetCurrentProcess;

@@ -7,42 +7,48 @@
 namespace {
 
 TEST(CleanupBatchTest, UninstallBatchLineByLine) {
-  const char* files[] = {"C:\\Program Files\\Novra\\DUDeruzadav.exe"};
-  const Vantu::CString batch = BuildCleanupBatch(files, 1, "C:\\Program Files\\Novra\\TXDELSU.BAT");
+  const char* names[] = {"DUDeruzadav.exe"};
+  const Vantu::CString batch = BuildCleanupBatch(names, 1, "TXDELSU.BAT");
   EXPECT_EQ(
       "@echo off\r\n"
       "set tries=0\r\n"
-      ":Repeat1\r\n"
-      "del \"C:\\Program Files\\Novra\\DUDeruzadav.exe\"\r\n"
-      "if exist \"C:\\Program Files\\Novra\\DUDeruzadav.exe\" goto Wait1\r\n"
-      ":Done\r\n"
-      "del \"C:\\Program Files\\Novra\\TXDELSU.BAT\"\r\n"
-      "exit\r\n"
-      ":Wait1\r\n"
+      ":Pass\r\n"
+      "set left=0\r\n"
+      "if exist \"DUDeruzadav.exe\\*\" goto Next1\r\n"
+      "if exist \"DUDeruzadav.exe\" del \"DUDeruzadav.exe\"\r\n"
+      "if exist \"DUDeruzadav.exe\" set left=1\r\n"
+      ":Next1\r\n"
+      "if %left%==0 goto Done\r\n"
       "set /a tries+=1\r\n"
       "if %tries% GEQ 86400 goto Done\r\n"
-      "ping -n 2 127.0.0.1 >nul\r\n"
-      "goto Repeat1\r\n",
+      "\"%SystemRoot%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul\r\n"
+      "goto Pass\r\n"
+      ":Done\r\n"
+      "del \"TXDELSU.BAT\"\r\n"
+      "exit\r\n",
       std::string(batch.GetText()));
 }
 
-TEST(CleanupBatchTest, InstallBatchKeepsItsOrderAndLongPaths) {
-  const std::string dir = "C:\\" + std::string(300, 'd');  // beyond any fixed 260-byte buffer
-  const std::string unzip = dir + "\\unzip.exe";
-  const std::string jar = dir + "\\NovraApplet.jar";
-  const std::string exe = dir + "\\DAZizarud.exe";
-  const char* files[] = {unzip.c_str(), jar.c_str(), exe.c_str()};
-  const std::string batch = BuildCleanupBatch(files, 3, (dir + "\\TXDELSU.BAT").c_str()).GetText();
-  const size_t first = batch.find(":Repeat1\r\ndel \"" + unzip + "\"\r\nif exist \"" + unzip + "\" goto Wait1\r\n");
-  const size_t second = batch.find(":Repeat2\r\ndel \"" + jar + "\"\r\nif exist \"" + jar + "\" goto Wait2\r\n");
-  const size_t third = batch.find(":Repeat3\r\ndel \"" + exe + "\"\r\nif exist \"" + exe + "\" goto Wait3\r\n");
-  const size_t done = batch.find(":Done\r\ndel \"" + dir + "\\TXDELSU.BAT\"\r\nexit\r\n");
-  ASSERT_NE(std::string::npos, first);
-  EXPECT_LT(first, second);
-  EXPECT_LT(second, third);
-  EXPECT_LT(third, done);
-  EXPECT_NE(std::string::npos, batch.find(":Wait3\r\nset /a tries+=1\r\nif %tries% GEQ 86400 goto Done\r\n"
-                                          "ping -n 2 127.0.0.1 >nul\r\ngoto Repeat3\r\n"));
+TEST(CleanupBatchTest, EachPassTriesEveryFileInOrder) {
+  const char* names[] = {"unzip.exe", "NovraApplet.jar", "DAZizarud.exe"};
+  const std::string batch = BuildCleanupBatch(names, 3, "TXDELSU.BAT").GetText();
+  size_t previous = batch.find(":Pass\r\n");
+  ASSERT_NE(std::string::npos, previous);
+  int index = 0;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    ++index;
+    const std::string n = name;
+    const std::string block = "if exist \"" + n + "\\*\" goto Next" + std::to_string(index) + "\r\n" +
+                              "if exist \"" + n + "\" del \"" + n + "\"\r\n" + "if exist \"" + n +
+                              "\" set left=1\r\n:Next" + std::to_string(index) + "\r\n";
+    const size_t at = batch.find(block);
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_LT(previous, at);
+    previous = at;
+  }
+  // One check after all of them decides whether to pass again.
+  EXPECT_LT(previous, batch.find("if %left%==0 goto Done\r\n"));
   // Every line ends in CR LF.
   for (size_t at = batch.find('\n'); at != std::string::npos; at = batch.find('\n', at + 1)) {
     ASSERT_EQ('\r', batch[at - 1]) << at;
@@ -51,10 +57,16 @@ TEST(CleanupBatchTest, InstallBatchKeepsItsOrderAndLongPaths) {
 }
 
 TEST(CleanupBatchTest, PercentSignsSurviveTheCommandInterpreter) {
-  const char* files[] = {"C:\\100% Tools\\%PATH%\\x.exe"};
-  const std::string batch = BuildCleanupBatch(files, 1, "C:\\100% Tools\\TXDELSU.BAT").GetText();
-  EXPECT_NE(std::string::npos, batch.find("del \"C:\\100%% Tools\\%%PATH%%\\x.exe\"\r\n"));
-  EXPECT_NE(std::string::npos, batch.find("del \"C:\\100%% Tools\\TXDELSU.BAT\"\r\n"));
+  const char* names[] = {"100% %PATH%.exe"};
+  const std::string batch = BuildCleanupBatch(names, 1, "TXDELSU.BAT").GetText();
+  EXPECT_NE(std::string::npos, batch.find("del \"100%% %%PATH%%.exe\"\r\n"));
+  EXPECT_NE(std::string::npos, batch.find("if exist \"100%% %%PATH%%.exe\\*\" goto Next1\r\n"));
+}
+
+TEST(CleanupBatchTest, NothingToDeleteStillDeletesItself) {
+  const std::string batch = BuildCleanupBatch(nullptr, 0, "TXDELSU.BAT").GetText();
+  EXPECT_EQ(0u, batch.find("@echo off\r\nset tries=0\r\n:Pass\r\nset left=0\r\nif %left%==0 goto Done\r\n"));
+  EXPECT_NE(std::string::npos, batch.find(":Done\r\ndel \"TXDELSU.BAT\"\r\nexit\r\n"));
 }
 
 }  // namespace

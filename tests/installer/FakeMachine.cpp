@@ -103,6 +103,11 @@ BOOL WINAPI PriorityClass(HANDLE process, DWORD priority) {
   return TRUE;
 }
 
+BOOL WINAPI Terminate(HANDLE thread, DWORD) {
+  Machine().calls.push_back("TerminateThread(" + HandleName(thread) + ")");
+  return TRUE;
+}
+
 DWORD WINAPI Resume(HANDLE thread) {
   Machine().calls.push_back("ResumeThread(" + HandleName(thread) + ")");
   return 1;
@@ -153,6 +158,7 @@ FakeMachine::FakeMachine() {
   Override(os.SetThreadPriority, &ThreadPriority);
   Override(os.SetPriorityClass, &PriorityClass);
   Override(os.ResumeThread, &Resume);
+  Override(os.TerminateThread, &Terminate);
   Override(os.CloseHandle, &Close);
   Override(os.GetCurrentProcess, &OwnProcess);
   Override(os.GetCurrentThread, &OwnThread);
