@@ -313,4 +313,97 @@ TEST_F(Scenario, UninstallWithAFailingStepWarns) {
   EXPECT_FALSE(Exists(uninstaller));
 }
 
+// --- The cleanup batch on ordinary folder names ------------------------------
+
+// Waits until path is gone, at most about half a minute.
+bool Disappears(const std::string& path) {
+  for (int i = 0; i < 300 && Exists(path); ++i) Sleep(100);
+  return !Exists(path);
+}
+
+TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
+  char user[256] = {};
+  ASSERT_GT(GetEnvironmentVariableA("USERNAME", user, sizeof user), 0u);
+  // The folder that "%USERNAME%" expands to, with a batch of its own that
+  // must never run.
+  const std::string decoy = kRoot + "\\" + user;
+  const std::string marker = kRoot + "\\decoy-ran.txt";
+  const char* const names[] = {
+      "a%PATH%b",
+      "%USERNAME%",
+      "T\xE9l\xE9" "chargements \xFC\xDF",  // ANSI: é, ü, ß; other bytes in the OEM code page
+      "Novra Setup & Tools, the second download (with blanks)",
+  };
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Clean();
+    MakeDirectories(decoy);
+    WriteFile(decoy + "\\TXDELSU.BAT", "@echo off\r\necho ran > \"" + marker + "\"\r\n");
+    const std::string folder = kRoot + "\\" + name;
+    CopyFolder(delivery, folder);
+    const RunResult run = RunAsUser("\"" + folder + "\\DAZizarud.exe\"", folder, folder + "\\TXDELSU.BAT");
+    ASSERT_TRUE(run.box.shown);
+    EXPECT_EQ("Fatal Error!", run.box.caption) << "no Java VM on this machine";
+    EXPECT_TRUE(run.batchFinished);
+    EXPECT_TRUE(List(folder).empty()) << List(folder).size() << " entries left";
+    EXPECT_FALSE(Exists(marker)) << "another folder's batch ran";
+    EXPECT_TRUE(Exists(decoy + "\\TXDELSU.BAT"));
+  }
+}
+
+TEST_F(Scenario, AFolderNamedLikeADeliveredFileIsLeftAlone) {
+  ASSERT_TRUE(DeleteFileA((kPackage + "\\unzip.exe").c_str()));
+  MakeDirectories(kPackage + "\\unzip.exe");
+  WriteFile(kPackage + "\\unzip.exe\\keep.txt", "someone else's");
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_TRUE(run.batchFinished) << "the batch neither asks nor waits about a folder";
+  EXPECT_EQ("someone else's", ReadFile(kPackage + "\\unzip.exe\\keep.txt"));
+  EXPECT_FALSE(Exists(kPackage + "\\DAZizarud.exe"));
+  EXPECT_FALSE(Exists(kPackage + "\\NovraApplet.jar"));
+}
+
+TEST_F(Scenario, AReadOnlyToolHoldsNoOtherFile) {
+  // Copied from a CD.
+  ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
+  ASSERT_TRUE(run.box.shown);
+  ASSERT_TRUE(run.exited);
+  EXPECT_TRUE(Disappears(kPackage + "\\DAZizarud.exe")) << "deleted once the program exited";
+  EXPECT_TRUE(Exists(kPackage + "\\unzip.exe"));
+  EXPECT_TRUE(Exists(kPackage + "\\TXDELSU.BAT")) << "the batch still waits for the tool";
+  // Once the tool can go, the batch takes it and ends.
+  ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(Disappears(kPackage + "\\TXDELSU.BAT"));
+  EXPECT_FALSE(Exists(kPackage + "\\unzip.exe"));
+  EXPECT_TRUE(Contains(Log(), "couldn't delete file " + kPackage + "\\unzip.exe\r\n"));
+}
+
+TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
+  const std::string keyPath = "Software\\Microsoft\\Windows\\CurrentVersion";
+  const std::string original = ProgramFilesDirectory();
+  const std::string accented = kRoot + "\\Programm\xE9 Dat\xE4ien";  // ANSI é and ä
+  MakeDirectories(accented);
+  SetRegistryString(HKEY_LOCAL_MACHINE, keyPath, "ProgramFilesDir", accented);
+  struct Restore {
+    std::string key, value;
+    ~Restore() { SetRegistryString(HKEY_LOCAL_MACHINE, key, "ProgramFilesDir", value); }
+  } restore{keyPath, original};
+
+  AddMicrosoftVM("lib");
+  AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+  const std::string folder = accented + "\\Novra";
+  ASSERT_TRUE(Exists(folder + "\\DUDeruzadav.exe"));
+  std::string command;
+  ASSERT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command));
+  EXPECT_EQ("\"" + folder + "\\DUDeruzadav.exe\" -u", command);
+
+  const RunResult run = RunAsUser(command, WindowsDirectory(), folder + "\\TXDELSU.BAT");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_TRUE(List(folder).empty()) << "the uninstaller and its batch are gone";
+}
+
 }  // namespace
