@@ -366,6 +366,10 @@ TEST_F(Scenario, AFolderNamedLikeADeliveredFileIsLeftAlone) {
 TEST_F(Scenario, AReadOnlyToolHoldsNoOtherFile) {
   // Copied from a CD.
   ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_READONLY));
+  // The download folder holds a "ping" of someone else's: the batch's wait
+  // must be the system's own.
+  const std::string marker = kRoot + "\\decoy-ping-ran.txt";
+  WriteFile(kPackage + "\\ping.bat", "@echo off\r\necho ran > \"" + marker + "\"\r\n");
   const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
   ASSERT_TRUE(run.box.shown);
   ASSERT_TRUE(run.exited);
@@ -376,6 +380,8 @@ TEST_F(Scenario, AReadOnlyToolHoldsNoOtherFile) {
   ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_TRUE(Disappears(kPackage + "\\TXDELSU.BAT"));
   EXPECT_FALSE(Exists(kPackage + "\\unzip.exe"));
+  EXPECT_FALSE(Exists(marker)) << "the folder's ping.bat ran";
+  EXPECT_TRUE(Exists(kPackage + "\\ping.bat")) << "not ours: it stays";
   EXPECT_TRUE(Contains(Log(), "couldn't delete file " + kPackage + "\\unzip.exe\r\n"));
 }
 
