@@ -50,7 +50,7 @@ bool NameForBatch(const CFSPath& file, CString& name) {
   const CWideString wideOwn(own.GetText());
   if (ToOemExactly(wideOwn.GetBuffer(), name)) return true;
 
-  // The short name is the file's too, and plain ASCII where the volume keeps one.
+  // The short name names the same file; it must convert exactly as well.
   const CWideString widePath(file.GetNative());
   CWideString shortPath;
   {
