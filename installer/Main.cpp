@@ -3,10 +3,12 @@
 // uninstalls; started any other way it installs.
 #include "installer/CommandLine.h"
 #include "installer/Installer.h"
-#include "platform/Win32.h"
+#include "platform/Seam.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
-  if (SelectRun(commandLine) == RunKind::Uninstall) {
+// The run-time's start-up code hands over its own split of the command line;
+// the program reads the whole line and splits it as Windows names programs.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (SelectRun(ArgumentsOf(Vantu::Platform::Win32().GetCommandLineA())) == RunKind::Uninstall) {
     RunUninstall();
   } else {
     RunInstall();

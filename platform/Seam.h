@@ -133,6 +133,7 @@ struct Win32Calls {
   Bound<decltype(&::GetCurrentProcess)> GetCurrentProcess;
   Bound<decltype(&::GetCurrentThread)> GetCurrentThread;
   Bound<decltype(&::GetVersionExA)> GetVersionExA;
+  Bound<decltype(&::GetCommandLineA)> GetCommandLineA;
   // User interface: the message boxes and the timed wait.
   Bound<decltype(&::MessageBoxA)> MessageBoxA;
   Bound<decltype(&::SetTimer)> SetTimer;

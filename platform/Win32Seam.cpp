@@ -51,6 +51,7 @@ Win32Calls& Win32() {
       .GetCurrentProcess = &::GetCurrentProcess,
       .GetCurrentThread = &::GetCurrentThread,
       .GetVersionExA = &::GetVersionExA,
+      .GetCommandLineA = &::GetCommandLineA,
       .MessageBoxA = &::MessageBoxA,
       .SetTimer = &::SetTimer,
       .KillTimer = &::KillTimer,

@@ -298,6 +298,16 @@ TEST_F(Scenario, BlanksBeforeTheArgumentStillUninstall) {
   EXPECT_FALSE(Exists(java + "\\trustlib\\novra3"));
 }
 
+TEST_F(Scenario, NoBlankAfterTheQuotedNameStillUninstalls) {
+  AddMicrosoftVM("trustlib");
+  AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+  const RunResult run = RunAsUser("\"" + uninstaller + "\"-u", WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+  EXPECT_FALSE(Exists(java + "\\trustlib\\novra3"));
+}
+
 TEST_F(Scenario, UninstallWithAFailingStepWarns) {
   const std::string home = AddSunRuntime("1.4", "2");
   ASSERT_EQ("Success!", Install().box.caption);

@@ -19,4 +19,26 @@ TEST(CommandLineTest, OnlyExactlyDashUUninstalls) {
   }
 }
 
+TEST(CommandLineTest, ArgumentsFollowTheProgramsName) {
+  const struct {
+    const char* processCommandLine;
+    const char* arguments;
+  } rows[] = {
+      {"\"C:\\T1\\DAZizarud.exe\"-u", "-u"},
+      {"\"C:\\Program Files\\Novra\\DUDeruzadav.exe\" -u", "-u"},
+      {"\"C:\\T1\\DAZizarud.exe\" \t  -u ", "-u "},
+      {"C:\\T1\\DAZizarud.exe -u", "-u"},
+      {"C:\\T1\\DAZizarud.exe\t\t-u", "-u"},
+      {"DAZizarud.exe", ""},
+      {"\"C:\\no closing quote -u", ""},
+      {"\"\" -u", "-u"},
+      {"", ""},
+      {nullptr, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "[" << (row.processCommandLine ? row.processCommandLine : "(null)") << "]");
+    EXPECT_STREQ(row.arguments, ArgumentsOf(row.processCommandLine));
+  }
+}
+
 }  // namespace
