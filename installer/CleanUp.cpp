@@ -127,6 +127,15 @@ bool StartBatch(CLogStream& log, const CFSPath& directory) {
   return log.LogResult(resumed, "couldn't create process for bat file", true);
 }
 
+// The running program's own file name, which the batch deletes once the
+// program has exited; empty when it cannot be found.
+CString OwnFileName() {
+  CFSPath own;
+  CString name;
+  if (GetOwnFile(own).IsSuccess() && own.GetPartText(CFSPath::kFileName, name).IsSuccess()) return name;
+  return CString();
+}
+
 // Writes and starts the batch that deletes files of directory, each by the
 // name the command interpreter reads; a file it cannot name stays, and the
 // log says so.
@@ -135,6 +144,7 @@ bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, std::initializer
   std::vector<CString> names;
   for (const char* fileName : fileNames) {
     if (!directory.IsValid()) break;
+    if (*fileName == '\0') continue;
     const CFSPath file = Below(directory, fileName);
     CString name;
     if (NameForBatch(file, name)) {
@@ -168,9 +178,10 @@ void CInstaller::CleanUp() {
   }
 
   // The batch tries the two tools again (in case the direct deletion found
-  // them still in use) and the program's own file.
-  static_cast<void>(RunCleanupBatch(*log, directory,
-                                    {Product::kUnzipFileName, Product::kArchiveFileName, Product::kInstallerFileName}));
+  // them still in use) and the program's own file, by its own name.
+  const CString self = OwnFileName();
+  static_cast<void>(
+      RunCleanupBatch(*log, directory, {Product::kUnzipFileName, Product::kArchiveFileName, self.GetText()}));
 }
 
 bool CUninstaller::CleanUp() {
@@ -180,7 +191,9 @@ bool CUninstaller::CleanUp() {
                       "couldn't get kApplication dir", true)) {
     return false;
   }
-  if (!RunCleanupBatch(*log, directory, {Product::kUninstallerFileName})) return false;
+  // The uninstaller deletes itself, by its own name.
+  const CString self = OwnFileName();
+  if (!RunCleanupBatch(*log, directory, {self.GetText()})) return false;
   log->WriteLine("successfully started clean up subprocess");
   return true;
 }

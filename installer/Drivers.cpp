@@ -3,9 +3,20 @@
 #include "installer/Installer.h"
 #include "installer/Product.h"
 #include "library/filesystem/CLocalFileSystem.h"
+#include "library/filesystem/SystemText.h"
 #include "platform/Seam.h"
 
 using namespace Vantu;
+
+RStatus GetOwnFile(CFSPath& file) {
+  CString name;
+  if (ReadSystemText([](char* buffer, DWORD size) { return Platform::Win32().GetModuleFileNameA(nullptr, buffer, size); },
+                     name) == 0) {
+    return RStatus::FromLastError();
+  }
+  file.SetLocal(name.GetText());
+  return Ok;
+}
 
 CFSPath Below(const CFSPath& directory, const char* name) {
   CFSPath path(directory);

@@ -11,6 +11,10 @@
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
 
+// The running program's own file, by the name the system started it under
+// (a browser saves a second download as "DAZizarud (1).exe").
+Vantu::RStatus GetOwnFile(Vantu::CFSPath& file);
+
 // The name the cleanup batch gives file (relative to the batch's folder), as
 // the command interpreter reads it: the file's own name in the OEM code page
 // when every character converts exactly, else its short (8.3) name; false

@@ -16,7 +16,6 @@ inline constexpr const char* kJavaPluginDownload = "http://java.sun.com/getjava/
 
 // Files delivered together and placed.
 inline constexpr const char* kLogFileName = "DAZizarud.log";
-inline constexpr const char* kInstallerFileName = "DAZizarud.exe";
 inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";
 inline constexpr const char* kArchiveFileName = "NovraApplet.jar";
 inline constexpr const char* kUnzipFileName = "unzip.exe";

@@ -10,8 +10,11 @@
 using namespace Vantu;
 
 bool CInstaller::PlaceUninstaller() {
-  CFSPath source(appDir);
-  source = Below(source, Product::kInstallerFileName);
+  // The program copies itself, under whatever name it was started: a file
+  // called DAZizarud.exe beside it may be another program.
+  // Without it, source stays unbound and the copy below fails and is logged.
+  CFSPath source;
+  static_cast<void>(GetOwnFile(source));
   log->WriteLine("\nAdd/Remove Programs\n---------------\n");
 
   CFSPath destination;

@@ -323,6 +323,23 @@ TEST_F(Scenario, UninstallWithAFailingStepWarns) {
   EXPECT_FALSE(Exists(uninstaller));
 }
 
+TEST_F(Scenario, ASecondDownloadCopiesAndDeletesOnlyItself) {
+  // The browser saved this download as "DAZizarud (1).exe"; the folder
+  // already holds another program called DAZizarud.exe.
+  AddMicrosoftVM("lib");
+  const std::string renamed = kPackage + "\\DAZizarud (1).exe";
+  ASSERT_TRUE(MoveFileA((kPackage + "\\DAZizarud.exe").c_str(), renamed.c_str()));
+  WriteFile(kPackage + "\\DAZizarud.exe", "someone else's program");
+
+  const RunResult run = RunAsUser("\"" + renamed + "\"", kPackage, kPackage + "\\TXDELSU.BAT");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_EQ(ReadFile(delivery + "\\DAZizarud.exe"), ReadFile(uninstaller)) << "the uninstaller is the running program";
+  EXPECT_FALSE(Exists(renamed)) << "the program deleted itself";
+  EXPECT_EQ("someone else's program", ReadFile(kPackage + "\\DAZizarud.exe"));
+}
+
 // --- The cleanup batch on ordinary folder names ------------------------------
 
 // Waits until path is gone, at most about half a minute.

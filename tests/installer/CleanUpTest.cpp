@@ -40,6 +40,22 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   EXPECT_TRUE(Contains(Log(), "couldn't delete file " + machine.package + "\\LICENSE\r\n"));
 }
 
+TEST_F(Steps, TheBatchDeletesTheRunningProgramByItsOwnName) {
+  machine.programName = "DAZizarud (1).exe";
+  WriteFile(machine.package + "\\DAZizarud (1).exe", "the running program");
+  auto installer = NewInstaller();
+  installer->CleanUp();
+  const std::string text = machine.Read(machine.package + "\\TXDELSU.BAT");
+  EXPECT_TRUE(Contains(text, "if exist \"DAZizarud (1).exe\" del \"DAZizarud (1).exe\"\r\n"));
+  EXPECT_FALSE(Contains(text, "\"DAZizarud.exe\"")) << "another program's file is not the batch's";
+
+  machine.programName = "DUDeruzadav.exe";
+  auto uninstaller = NewUninstaller();
+  ASSERT_TRUE(uninstaller->CleanUp());
+  EXPECT_TRUE(Contains(machine.Read(machine.package + "\\TXDELSU.BAT"),
+                       "if exist \"DUDeruzadav.exe\" del \"DUDeruzadav.exe\"\r\n"));
+}
+
 TEST_F(Steps, InstallCleanupNeverForcesADeletion) {
   // Copied from a CD: the delivered LICENSE is read-only.
   const std::string license = machine.package + "\\LICENSE";
@@ -166,6 +182,7 @@ TEST_F(Steps, AFileTheBatchCannotNameStaysAndIsLogged) {
                    return 0;
                  });
   FailCall<&Win32Calls::GetShortPathNameW> none(DWORD{0}, ERROR_INVALID_PARAMETER);
+  machine.programName = "DUDeruzadav.exe";
   auto uninstaller = NewUninstaller();
   EXPECT_TRUE(uninstaller->CleanUp()) << "the batch still starts, and deletes itself";
   const std::string text = machine.Read(machine.package + "\\TXDELSU.BAT");

@@ -54,7 +54,7 @@ UINT WINAPI WindowsDirectory(LPSTR buffer, UINT size) { return CopyOut(Machine()
 
 DWORD WINAPI ModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
   if (module != nullptr) return ::GetModuleFileNameA(module, buffer, size);
-  return CopyOut(Machine().package + "\\DAZizarud.exe", buffer, size);
+  return CopyOut(Machine().package + "\\" + Machine().programName, buffer, size);
 }
 
 HINSTANCE WINAPI Shell(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {

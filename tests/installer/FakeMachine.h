@@ -36,6 +36,7 @@ class FakeMachine {
   std::string temp;          // ...\temp
   std::string programFiles;  // ...\Program Files
   std::string package;       // ...\Novra Setup, holding DAZizarud.exe and its delivery
+  std::string programName = "DAZizarud.exe";  // the running program's own file in package
   std::string LogText() const;
   // A folder of the scratch area (made when missing).
   std::string Folder(const std::string& name);

@@ -17,6 +17,17 @@ TEST_F(Steps, RegistersTheUninstallerWithAQuotedCommand) {
   EXPECT_EQ(uninstaller, machine.GetMachineString(kUninstallKey, "DisplayIcon"));
 }
 
+TEST_F(Steps, TheUninstallerIsACopyOfTheRunningProgram) {
+  // A second download, saved beside someone else's DAZizarud.exe.
+  machine.programName = "DAZizarud (1).exe";
+  WriteFile(machine.package + "\\DAZizarud (1).exe", "the running program");
+  WriteFile(machine.package + "\\DAZizarud.exe", "another program");
+  auto installer = NewInstaller();
+  ASSERT_TRUE(installer->PlaceUninstaller());
+  EXPECT_EQ("the running program", machine.Read(machine.programFiles + "\\Novra\\DUDeruzadav.exe"));
+  EXPECT_EQ("another program", machine.Read(machine.package + "\\DAZizarud.exe"));
+}
+
 TEST_F(Steps, NoProgramFilesDirectory) {
   machine.DeleteMachineValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
   auto installer = NewInstaller();
