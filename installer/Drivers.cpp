@@ -18,6 +18,20 @@ RStatus GetOwnFile(CFSPath& file) {
   return Ok;
 }
 
+RStatus CopyOnto(const CFSPath& source, const CFSPath& target, bool overwrite) {
+  if (gLocalFileSystem.GetKind(target) == S_FSIsDirectory) return E_FSNotFile;
+  return gLocalFileSystem.CopyFileTo(source, target, gLocalFileSystem, overwrite);
+}
+
+bool IsAbsolute(const CFSPath& path) {
+  if (!path.HasRoot()) return false;
+  const char* native = path.GetNative();
+  const bool drive = ((native[0] >= 'A' && native[0] <= 'Z') || (native[0] >= 'a' && native[0] <= 'z')) &&
+                     native[1] == ':' && native[2] == '\\';
+  const bool share = native[0] == '\\' && native[1] == '\\';
+  return drive || share;
+}
+
 CFSPath Below(const CFSPath& directory, const char* name) {
   CFSPath path(directory);
   if (path.Append(name).IsFailure()) return CFSPath();

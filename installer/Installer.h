@@ -11,6 +11,16 @@
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
 
+// Copies source onto exactly target, never into a folder that has target's
+// name: E_FSNotFile (nothing copied) when target is a folder, else the
+// copy's status.
+Vantu::RStatus CopyOnto(const Vantu::CFSPath& source, const Vantu::CFSPath& target, bool overwrite);
+
+// An absolute local path: a drive and its root ("C:\...") or a network share
+// ("\\srv\share..."); "." , "dir", "\dir" and "C:dir" depend on where the
+// program runs.
+bool IsAbsolute(const Vantu::CFSPath& path);
+
 // The running program's own file, by the name the system started it under
 // (a browser saves a second download as "DAZizarud (1).exe").
 Vantu::RStatus GetOwnFile(Vantu::CFSPath& file);
@@ -26,7 +36,8 @@ Vantu::CString PluginVersionKey(const Vantu::CString& version);
 
 // The JavaHome of the runtime whose registry key is keyPath, with what fails
 // logged ("couldn't open plug-in reg key", "couldn't read JavaHome").
-enum class JavaHomeLookup { kNoKey, kNoValue, kFound };
+// A JavaHome that is not an absolute path (IsAbsolute) names no folder of its own.
+enum class JavaHomeLookup { kNoKey, kNoValue, kNotAbsolute, kFound };
 JavaHomeLookup FindJavaHome(CLogStream& log, const Vantu::CString& keyPath, Vantu::CFSPath& javaHome);
 
 class CInstaller {

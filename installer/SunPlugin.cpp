@@ -45,7 +45,10 @@ JavaHomeLookup FindJavaHome(CLogStream& log, const CString& keyPath, CFSPath& ja
   }
   CString text;
   if (!log.LogResult(key.QueryString("JavaHome", text), "couldn't read JavaHome", true)) return JavaHomeLookup::kNoValue;
-  javaHome.SetLocal(text.GetText());
+  CFSPath home;
+  home.SetLocal(text.GetText());
+  if (!IsAbsolute(home)) return JavaHomeLookup::kNotAbsolute;
+  javaHome.Assign(home);
   return JavaHomeLookup::kFound;
 }
 
@@ -125,6 +128,11 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
     case JavaHomeLookup::kNoValue:
       summary.Append("Unable to determine Java Home directory.\n");
       return false;
+    case JavaHomeLookup::kNotAbsolute:
+      // "." or "jre" would make lib\applet wherever the program runs.
+      log->LogResult(false, "Java Home directory doesn't exist", true);
+      summary.Append("Java Home directory does not exist.\n");
+      return false;
     case JavaHomeLookup::kFound:
       break;
   }
@@ -185,7 +193,9 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
     }
   }
 
-  const RStatus copied = gLocalFileSystem.Copy(source, destination, gLocalFileSystem, false);
+  // Onto the archive's own name: a folder of that name is a failure, never
+  // a place to copy into.
+  const RStatus copied = CopyOnto(source, destination, false);
   log->Printf("attempting to copy %s to %s\n", source.GetNative(), destination.GetNative());
   return log->LogStatus(copied, "copy operation", false);
 }

@@ -28,8 +28,9 @@ bool CInstaller::PlaceUninstaller() {
     log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
   }
   destination = Below(destination, Product::kUninstallerFileName);
-  return log->LogStatus(gLocalFileSystem.Copy(source, destination, gLocalFileSystem, true), "copying uninstaller",
-                        false);
+  // Onto the uninstaller's own name: a folder of that name is a failure (the
+  // entry would point at something that cannot be started).
+  return log->LogStatus(CopyOnto(source, destination, true), "copying uninstaller", false);
 }
 
 bool CInstaller::RegisterUninstall() {

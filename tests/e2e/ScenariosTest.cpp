@@ -340,6 +340,26 @@ TEST_F(Scenario, ASecondDownloadCopiesAndDeletesOnlyItself) {
   EXPECT_EQ("someone else's program", ReadFile(kPackage + "\\DAZizarud.exe"));
 }
 
+TEST_F(Scenario, FoldersNamedLikeTheTargetsAreFailuresNotPlaces) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const std::string archiveFolder = home + "\\lib\\applet\\NovraApplet.jar";
+  MakeDirectories(archiveFolder);
+  WriteFile(archiveFolder + "\\inside.txt", "someone else's");
+  MakeDirectories(uninstaller);
+
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\n", run.box.text) << "no Sun line for an archive not in place";
+  EXPECT_EQ((std::vector<std::string>{"inside.txt"}), List(archiveFolder));
+  EXPECT_TRUE(IsDirectory(uninstaller));
+  EXPECT_TRUE(List(uninstaller).empty());
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "no entry that points at a folder";
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copy operation\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
+}
+
 // --- The cleanup batch on ordinary folder names ------------------------------
 
 // Waits until path is gone, at most about half a minute.

@@ -2,6 +2,7 @@
 // On the fake machine of StepsFixture.h.
 #include <gtest/gtest.h>
 
+#include "installer/Product.h"
 #include "tests/installer/StepsFixture.h"
 
 namespace Vantu::Testing {
@@ -104,6 +105,41 @@ TEST_F(Steps, JavaHomeProblemsGoToTheSummary) {
   installer.reset();
   EXPECT_TRUE(Contains(Log(), "Failure: couldn't read JavaHome\r\n"));
   EXPECT_TRUE(Contains(Log(), "Failure: Java Home directory doesn't exist\r\n"));
+}
+
+TEST_F(Steps, AFolderNamedLikeTheArchiveIsAFailedCopy) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string folder = home + "\\lib\\applet\\NovraApplet.jar";
+  MakeDirectories(folder);
+  WriteFile(folder + "\\inside.txt", "someone else's");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  EXPECT_EQ("", std::string(installer->vmList.GetText())) << "no Sun VM line for an archive not in place";
+  EXPECT_TRUE(IsDirectory(folder));
+  EXPECT_EQ((std::vector<std::string>{"inside.txt"}), List(folder)) << "nothing was copied into it";
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure (E_FSNotFile, 0x80000404): copy operation\r\n"
+                              "Failure: copying JAR file to Sun Plug-in 1.4 dir\r\n"));
+}
+
+TEST(SunPluginSteps, AJavaHomeThatIsNotAbsoluteCountsAsMissing) {
+  char current[MAX_PATH] = {};
+  ASSERT_GT(::GetCurrentDirectoryA(sizeof current, current), 0u);
+  for (const char* javaHome : {".", "jre", "\\jre", "C:jre"}) {
+    SCOPED_TRACE(javaHome);
+    FakeMachine machine;
+    machine.SetMachineString(kRuntime14, "JavaHome", javaHome);
+    auto installer = NewInstaller();
+    EXPECT_FALSE(installer->InstallForSunPlugin());
+    EXPECT_EQ("Java Home directory does not exist.\n", std::string(installer->summary.GetText()));
+    installer.reset();
+    EXPECT_TRUE(Contains(machine.LogText(), "Failure: Java Home directory doesn't exist\r\n"));
+    EXPECT_FALSE(Exists(std::string(current) + "\\lib\\applet")) << "nothing is made where the program runs";
+
+    auto uninstaller = NewUninstaller();
+    Vantu::CFSPath applet;
+    EXPECT_FALSE(uninstaller->FindAppletDirectory(Product::kRuntime14Key, applet));
+  }
 }
 
 TEST_F(Steps, UnknownOperatingSystem) {

@@ -28,6 +28,16 @@ TEST_F(Steps, TheUninstallerIsACopyOfTheRunningProgram) {
   EXPECT_EQ("another program", machine.Read(machine.package + "\\DAZizarud.exe"));
 }
 
+TEST_F(Steps, AFolderNamedLikeTheUninstallerIsAFailedPlacement) {
+  const std::string folder = machine.programFiles + "\\Novra\\DUDeruzadav.exe";
+  MakeDirectories(folder);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->PlaceUninstaller());
+  EXPECT_TRUE(List(folder).empty()) << "nothing was copied into it";
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure (E_FSNotFile, 0x80000404): copying uninstaller\r\n"));
+}
+
 TEST_F(Steps, NoProgramFilesDirectory) {
   machine.DeleteMachineValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
   auto installer = NewInstaller();
