@@ -7,14 +7,38 @@
 #include "library/core/CFormat.h"
 #include "library/core/Wait.h"
 #include "library/filesystem/CLocalFileSystem.h"
-#include "platform/Seam.h"
+#include "platform/ScopedHandles.h"
 
 using namespace Vantu;
+using Vantu::Platform::ScopedHandle;
 
 namespace {
 
 constexpr int kMaxChecks = 150;
 constexpr uint32_t kCheckPeriodMs = 100;
+
+}  // namespace
+
+namespace {
+
+// Starts the unzip tool delivered in directory, by its full path and only
+// when it is a file there (a bare name would let the search path start
+// another "unzip.exe" with the program's rights). Returns the tool's process,
+// or nothing when it did not start.
+ScopedHandle StartUnzipTool(const CFSPath& directory, const CFormat& parameters) {
+  const CFSPath tool = Below(directory, Product::kUnzipFileName);
+  if (gLocalFileSystem.CheckIsFile(tool) != Ok) return ScopedHandle();
+  SHELLEXECUTEINFOA start{};
+  start.cbSize = sizeof start;
+  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  start.lpVerb = "open";
+  start.lpFile = tool.GetNative();
+  start.lpParameters = parameters.GetText();
+  start.lpDirectory = directory.GetNative();
+  start.nShow = SW_HIDE;
+  if (!Platform::Win32().ShellExecuteExA(&start)) return ScopedHandle();
+  return ScopedHandle(start.hProcess);
+}
 
 }  // namespace
 
@@ -53,30 +77,39 @@ bool CInstaller::InstallForMicrosoftVM() {
   const bool haveAppDir =
       log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, applicationDirectory).IsSuccess(),
                      "couldn't read kAppDir", true);
-  INT_PTR started = 0;
-  if (haveAppDir) {
-    started = reinterpret_cast<INT_PTR>(Platform::Win32().ShellExecuteA(
-        nullptr, "open", Product::kUnzipFileName, parameters.GetText(), applicationDirectory.GetNative(), SW_HIDE));
-  }
-  if (!log->LogResult(started > 32, "Unpacking Novra JAR file", false)) {
+  ScopedHandle tool;
+  if (haveAppDir) tool = StartUnzipTool(applicationDirectory, parameters);
+  if (!log->LogResult(tool.IsValid(), "Unpacking Novra JAR file", false)) {
     summary.Append("Unable to install Novra for Microsoft VM.\n\n");
     return false;
   }
 
-  CFSPath packageDirectory(classDirectory);
-  packageDirectory = Below(packageDirectory, Product::kPackageDirectory);
+  // The tool's end is part of the wait: a package directory left by an
+  // earlier installation says nothing about this extraction, and the final
+  // box must not appear while the tool still writes.
+  const CFSPath packageDirectory = Below(classDirectory, Product::kPackageDirectory);
+  auto& os = Platform::Win32();
   int checks = 0;
-  bool found = gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
-  while (!found && checks < kMaxChecks) {
+  bool ended = os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0;
+  while (!ended && checks < kMaxChecks) {
     ++checks;
     WaitPumpingMessages(kCheckPeriodMs);
-    found = gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
+    ended = os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0;
   }
+  DWORD exitCode = STILL_ACTIVE;
+  if (!ended || !os.GetExitCodeProcess(tool.Get(), &exitCode)) {
+    // Still writing after the bound: it is ended rather than left to write
+    // into the class directory after the step has failed.
+    os.TerminateProcess(tool.Get(), ERROR_TIMEOUT);
+    exitCode = STILL_ACTIVE;
+  }
+  const bool found = exitCode == 0 && gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   if (found) {
     log->Printf("novra3 appearred after %d checks\n", checks);
     vmList.Append("\tMicrosoft Java VM\n");
     return true;
   }
+  if (ended && exitCode != 0) log->Printf("unzip.exe failed with exit code %lu\n", static_cast<unsigned long>(exitCode));
   log->WriteLine("novra3 didn't appear after 15 seconds");
   summary.Append("Unable to extract Novra files for Microsoft VM installation.\n\n");
   return false;

@@ -128,6 +128,9 @@ struct Win32Calls {
   Bound<decltype(&::CreateProcessA)> CreateProcessA;
   Bound<decltype(&::ResumeThread)> ResumeThread;
   Bound<decltype(&::TerminateThread)> TerminateThread;
+  Bound<decltype(&::TerminateProcess)> TerminateProcess;
+  Bound<decltype(&::WaitForSingleObject)> WaitForSingleObject;
+  Bound<decltype(&::GetExitCodeProcess)> GetExitCodeProcess;
   Bound<decltype(&::SetPriorityClass)> SetPriorityClass;
   Bound<decltype(&::SetThreadPriority)> SetThreadPriority;
   Bound<decltype(&::GetCurrentProcess)> GetCurrentProcess;
@@ -142,7 +145,7 @@ struct Win32Calls {
   Bound<decltype(&::TranslateMessage)> TranslateMessage;
   Bound<decltype(&::DispatchMessageA)> DispatchMessageA;
   // Shell.
-  Bound<decltype(&::ShellExecuteA)> ShellExecuteA;
+  Bound<decltype(&::ShellExecuteExA)> ShellExecuteExA;
   // C run-time buffered files, opened with a share mode.
   Bound<std::FILE* (*)(const char* name, const char* mode, int shareFlag)> fsopen;
   Bound<size_t (*)(void* buffer, size_t size, size_t count, std::FILE* file)> fread;

@@ -46,6 +46,9 @@ Win32Calls& Win32() {
       .CreateProcessA = &::CreateProcessA,
       .ResumeThread = &::ResumeThread,
       .TerminateThread = &::TerminateThread,
+      .TerminateProcess = &::TerminateProcess,
+      .WaitForSingleObject = &::WaitForSingleObject,
+      .GetExitCodeProcess = &::GetExitCodeProcess,
       .SetPriorityClass = &::SetPriorityClass,
       .SetThreadPriority = &::SetThreadPriority,
       .GetCurrentProcess = &::GetCurrentProcess,
@@ -58,7 +61,7 @@ Win32Calls& Win32() {
       .GetMessageA = &::GetMessageA,
       .TranslateMessage = &::TranslateMessage,
       .DispatchMessageA = &::DispatchMessageA,
-      .ShellExecuteA = &::ShellExecuteA,
+      .ShellExecuteExA = &::ShellExecuteExA,
       .fsopen = +[](const char* name, const char* mode, int shareFlag) { return ::_fsopen(name, mode, shareFlag); },
       .fread = +[](void* buffer, size_t size, size_t count, std::FILE* file) {
         return std::fread(buffer, size, count, file);

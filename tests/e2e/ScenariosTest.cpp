@@ -51,6 +51,7 @@ class Scenario : public ::testing::Test {
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, kJavaSoft);
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
     DeleteFileA(logPath.c_str());
+    DeleteFileA(decoyTool.c_str());
   }
 
   void AddMicrosoftVM(const std::string& classDirectory) { MakeDirectories(java + "\\" + classDirectory); }
@@ -95,6 +96,8 @@ class Scenario : public ::testing::Test {
   const std::string uninstaller = productFolder + "\\DUDeruzadav.exe";
   const std::string logPath = TempDirectory() + "\\DAZizarud.log";
   const std::string delivery = DeliveryFolder();
+  // Where a bare "unzip.exe" would be found by the search path.
+  const std::string decoyTool = WindowsDirectory() + "\\unzip.exe";
 };
 
 TEST_F(Scenario, InstallForBothJavaVMs) {
@@ -247,7 +250,8 @@ TEST_F(Scenario, SecondInstallOverAFirst) {
   EXPECT_TRUE(List(kPackage).empty());
   const std::string log = Log();
   ExpectLogShape(log);
-  EXPECT_TRUE(Contains(log, "novra3 appearred after 0 checks\r\n"));
+  EXPECT_TRUE(std::regex_search(log, std::regex("novra3 appearred after \\d+ checks\r\n")))
+      << "the old package counts only once the tool has ended";
   EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"));
   EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): Creating Novra Directory\r\n"));
   EXPECT_FALSE(Contains(log, "Unable to create directory"));
@@ -358,6 +362,38 @@ TEST_F(Scenario, FoldersNamedLikeTheTargetsAreFailuresNotPlaces) {
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copy operation\r\n"));
   EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
+}
+
+TEST_F(Scenario, AMissingToolIsNotLookedForOnTheSearchPath) {
+  AddMicrosoftVM("lib");
+  ASSERT_TRUE(DeleteFileA((kPackage + "\\unzip.exe").c_str()));
+  // Another unzip.exe where the search path finds it: it would extract.
+  ASSERT_TRUE(CopyFileA((delivery + "\\unzip.exe").c_str(), decoyTool.c_str(), FALSE));
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Fatal Error!", run.box.caption);
+  EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", run.box.text);
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3")) << "another unzip.exe was started";
+  EXPECT_TRUE(Contains(Log(), "Failure: Unpacking Novra JAR file\r\n"));
+}
+
+TEST_F(Scenario, ADamagedArchiveOverAnOldPackageIsAFatalError) {
+  AddMicrosoftVM("lib");
+  MakeDirectories(java + "\\lib\\novra3");  // left by an earlier version
+  std::string archive = ReadFile(kPackage + "\\NovraApplet.jar");
+  ASSERT_GT(archive.size(), 200u);
+  // Damage the entries' data; the directory at the end stays readable.
+  for (size_t at = archive.size() / 8; at < archive.size() / 2; ++at) archive[at] = static_cast<char>(archive[at] ^ 0x5A);
+  WriteFile(kPackage + "\\NovraApplet.jar", archive);
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Fatal Error!", run.box.caption);
+  EXPECT_EQ("Unable to extract Novra files for Microsoft VM installation.\n\n", run.box.text);
+  const std::string log = Log();
+  EXPECT_TRUE(std::regex_search(log, std::regex("unzip\\.exe failed with exit code [1-9]\\d*\r\n"
+                                                "novra3 didn't appear after 15 seconds\r\n")))
+      << log;
+  EXPECT_FALSE(Contains(log, "appearred"));
 }
 
 // --- The cleanup batch on ordinary folder names ------------------------------

@@ -17,12 +17,14 @@ HANDLE const kBatchProcess = reinterpret_cast<HANDLE>(0x7A01);
 HANDLE const kBatchThread = reinterpret_cast<HANDLE>(0x7A02);
 HANDLE const kOwnProcess = reinterpret_cast<HANDLE>(0x7A03);
 HANDLE const kOwnThread = reinterpret_cast<HANDLE>(0x7A04);
+HANDLE const kUnzipProcess = reinterpret_cast<HANDLE>(0x7A05);
 
 std::string HandleName(HANDLE handle) {
   if (handle == kBatchProcess) return "batch process";
   if (handle == kBatchThread) return "batch thread";
   if (handle == kOwnProcess) return "own process";
   if (handle == kOwnThread) return "own thread";
+  if (handle == kUnzipProcess) return "unzip process";
   return "other";
 }
 
@@ -57,12 +59,22 @@ DWORD WINAPI ModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
   return CopyOut(Machine().package + "\\" + Machine().programName, buffer, size);
 }
 
-HINSTANCE WINAPI Shell(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
+// The unzip tool ends (and extracts, when it does) at the check after
+// unzipRunsFor waits; -1 runs for ever.
+void EndUnzip(FakeMachine& machine) {
+  if (machine.unzipEnded) return;
+  machine.unzipEnded = true;
+  if (machine.unzipExtracts) ::CreateDirectoryA((machine.unzipDirectory + "\\novra3").c_str(), nullptr);
+}
+
+BOOL WINAPI ShellEx(SHELLEXECUTEINFOA* start) {
   FakeMachine& machine = Machine();
-  machine.unzipParameters = {verb, file, parameters != nullptr ? parameters : "", directory != nullptr ? directory : "",
-                             std::to_string(show)};
+  const std::string parameters = start->lpParameters != nullptr ? start->lpParameters : "";
+  machine.unzipParameters = {start->lpVerb != nullptr ? start->lpVerb : "", start->lpFile, parameters,
+                             start->lpDirectory != nullptr ? start->lpDirectory : "", std::to_string(start->nShow)};
+  machine.unzipMask = start->fMask;
   // The directory follows -d, quoted or not.
-  std::string rest = parameters != nullptr ? parameters : "";
+  std::string rest = parameters;
   const size_t at = rest.find("-d ");
   if (at != std::string::npos) {
     rest = rest.substr(at + 3);
@@ -72,10 +84,33 @@ HINSTANCE WINAPI Shell(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR
       machine.unzipDirectory = rest.substr(0, rest.find(' '));
     }
   }
-  if (machine.shellResult > 32 && machine.unzipExtracts) {
-    ::CreateDirectoryA((machine.unzipDirectory + "\\novra3").c_str(), nullptr);
+  if (!machine.unzipStarts) {
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
   }
-  return reinterpret_cast<HINSTANCE>(machine.shellResult);
+  machine.unzipEnded = false;
+  machine.unzipQueries = 0;
+  start->hProcess = kUnzipProcess;
+  return TRUE;
+}
+
+DWORD WINAPI WaitFor(HANDLE handle, DWORD milliseconds) {
+  if (handle != kUnzipProcess) return ::WaitForSingleObject(handle, milliseconds);
+  FakeMachine& machine = Machine();
+  if (machine.unzipRunsFor >= 0 && machine.unzipQueries++ >= machine.unzipRunsFor) EndUnzip(machine);
+  return machine.unzipEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+BOOL WINAPI ExitCode(HANDLE handle, LPDWORD code) {
+  if (handle != kUnzipProcess) return ::GetExitCodeProcess(handle, code);
+  *code = Machine().unzipEnded ? Machine().unzipExitCode : STILL_ACTIVE;
+  return TRUE;
+}
+
+BOOL WINAPI EndProcess(HANDLE handle, UINT code) {
+  if (handle != kUnzipProcess) return ::TerminateProcess(handle, code);
+  Machine().calls.push_back("TerminateProcess(unzip process)");
+  return TRUE;
 }
 
 BOOL WINAPI StartProcess(LPCSTR, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
@@ -153,7 +188,10 @@ FakeMachine::FakeMachine() {
   Override(os.GetTempPathA, &TempPath);
   Override(os.GetWindowsDirectoryA, &WindowsDirectory);
   Override(os.GetModuleFileNameA, &ModuleFileName);
-  Override(os.ShellExecuteA, &Shell);
+  Override(os.ShellExecuteExA, &ShellEx);
+  Override(os.WaitForSingleObject, &WaitFor);
+  Override(os.GetExitCodeProcess, &ExitCode);
+  Override(os.TerminateProcess, &EndProcess);
   Override(os.CreateProcessA, &StartProcess);
   Override(os.SetThreadPriority, &ThreadPriority);
   Override(os.SetPriorityClass, &PriorityClass);

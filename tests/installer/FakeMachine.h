@@ -64,10 +64,18 @@ class FakeMachine {
   DWORD processFlags = 0;
   STARTUPINFOA processStartup{};
   std::vector<std::string> calls;  // priority, resume and close calls, in order
-  // The unzip start: what ShellExecuteA returns, and whether it "extracts"
-  // (makes the package directory in the -d directory).
-  INT_PTR shellResult = 42;
+  // The unzip tool: whether it starts; for how many checks it runs (it ends
+  // at the check after that many waits; -1 never); its exit code; whether
+  // it extracts (makes the package directory in the -d directory) when it
+  // ends.
+  bool unzipStarts = true;
+  int unzipRunsFor = 0;
+  DWORD unzipExitCode = 0;
   bool unzipExtracts = true;
+  // What the program asked ShellExecuteExA for, and how the tool stands.
+  ULONG unzipMask = 0;
+  bool unzipEnded = false;
+  int unzipQueries = 0;
 
   static FakeMachine* current;
 

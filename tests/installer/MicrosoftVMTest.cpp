@@ -7,7 +7,7 @@
 namespace Vantu::Testing {
 namespace {
 
-TEST_F(Steps, MicrosoftVMStartsTheUnzipToolHidden) {
+TEST_F(Steps, MicrosoftVMStartsItsOwnUnzipToolHidden) {
   machine.AddMicrosoftVM("lib");
   machine.AddMicrosoftVM("trustlib");
   auto installer = NewInstaller();
@@ -15,13 +15,15 @@ TEST_F(Steps, MicrosoftVMStartsTheUnzipToolHidden) {
   const std::string lib = machine.windows + "\\JAVA\\lib";
   ASSERT_EQ(5u, machine.unzipParameters.size());
   EXPECT_EQ("open", machine.unzipParameters[0]);
-  EXPECT_EQ("unzip.exe", machine.unzipParameters[1]);
+  EXPECT_EQ(machine.package + "\\unzip.exe", machine.unzipParameters[1]) << "by its full path, never searched for";
   EXPECT_EQ("-o NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzipParameters[2]);
   EXPECT_EQ(machine.package, machine.unzipParameters[3]);
   EXPECT_EQ("0", machine.unzipParameters[4]);
+  EXPECT_TRUE(machine.unzipMask & SEE_MASK_NOCLOSEPROCESS) << "the step keeps the tool's process";
   installer.reset();
   const std::string log = Log();
-  EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): " + lib + "\r\nSuccess: Unpacking Novra JAR file\r\n"));
+  EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): " + lib + "\r\nSuccess: Unpacking Novra JAR file\r\n"
+                            "novra3 appearred after 0 checks\r\n"));
   EXPECT_FALSE(Contains(log, "trustlib")) << "with lib present, trustlib is not tested";
 }
 
@@ -36,19 +38,40 @@ TEST_F(Steps, MicrosoftVMQuotesADirectoryWithBlanks) {
 }
 
 TEST_F(Steps, MicrosoftVMWhoseToolCannotStart) {
-  machine.AddMicrosoftVM("lib");
-  machine.shellResult = 2;  // file not found
-  auto installer = NewInstaller();
-  EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", std::string(installer->summary.GetText()));
-  EXPECT_EQ("", std::string(installer->vmList.GetText()));
-  installer.reset();
-  EXPECT_TRUE(Contains(Log(), "Failure: Unpacking Novra JAR file\r\n"));
+  const std::string tool = machine.package + "\\unzip.exe";
+  const struct {
+    const char* what;
+    void (*prepare)(FakeMachine&, const std::string&);
+    bool asked;
+  } rows[] = {
+      {"the system refuses", [](FakeMachine& m, const std::string&) { m.unzipStarts = false; }, true},
+      {"no unzip.exe was delivered", [](FakeMachine&, const std::string& t) { ::DeleteFileA(t.c_str()); }, false},
+      {"a folder is named unzip.exe",
+       [](FakeMachine&, const std::string& t) {
+         ::DeleteFileA(t.c_str());
+         ::CreateDirectoryA(t.c_str(), nullptr);
+       },
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeMachine::current->unzipParameters.clear();
+    WriteFile(machine.temp + "\\DAZizarud.log", "");
+    machine.AddMicrosoftVM("lib");
+    row.prepare(machine, tool);
+    auto installer = NewInstaller();
+    EXPECT_FALSE(installer->InstallForMicrosoftVM());
+    EXPECT_EQ(row.asked, !machine.unzipParameters.empty()) << "a tool that is not a file is never started";
+    EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", std::string(installer->summary.GetText()));
+    EXPECT_EQ("", std::string(installer->vmList.GetText()));
+    installer.reset();
+    EXPECT_TRUE(Contains(Log(), "Failure: Unpacking Novra JAR file\r\n"));
+  }
 }
 
 TEST_F(Steps, MicrosoftVMWithoutTimersGivesUpAtOnce) {
   machine.AddMicrosoftVM("lib");
-  machine.unzipExtracts = false;
+  machine.unzipRunsFor = -1;
   FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
   auto installer = NewInstaller();
   const auto start = std::chrono::steady_clock::now();
@@ -60,35 +83,40 @@ TEST_F(Steps, MicrosoftVMWithoutTimersGivesUpAtOnce) {
   EXPECT_TRUE(Contains(Log(), "novra3 didn't appear after 15 seconds\r\n"));
 }
 
-// Fails every timer and makes the package directory appear at the 150th wait.
-int gTimerCalls = 0;
-std::string gLatePackage;
-UINT_PTR WINAPI LateTimer(HWND, UINT_PTR, UINT, TIMERPROC) {
-  if (++gTimerCalls == 150) ::CreateDirectoryA(gLatePackage.c_str(), nullptr);
-  return 0;
-}
-
-TEST_F(Steps, MicrosoftVMCountsItsChecks) {
+TEST_F(Steps, MicrosoftVMCountsTheChecksUntilTheToolEnds) {
   machine.AddMicrosoftVM("lib");
-  machine.unzipExtracts = false;
-  gTimerCalls = 0;
-  gLatePackage = machine.windows + "\\JAVA\\lib\\novra3";
+  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
+  machine.unzipRunsFor = 150;  // ends at the last check
   {
-    ScopedCall late(Win32().SetTimer, &LateTimer);
     auto installer = NewInstaller();
     EXPECT_TRUE(installer->InstallForMicrosoftVM());
   }
   EXPECT_TRUE(Contains(Log(), "novra3 appearred after 150 checks\r\n"));
+  EXPECT_EQ(150, noTimer.Calls());
+}
 
-  // Already there from an earlier installation: no wait at all.
-  gTimerCalls = 0;
-  {
-    ScopedCall late(Win32().SetTimer, &LateTimer);
-    auto installer = NewInstaller();
-    EXPECT_TRUE(installer->InstallForMicrosoftVM());
-  }
-  EXPECT_EQ(0, gTimerCalls);
-  EXPECT_TRUE(Contains(Log(), "novra3 appearred after 0 checks\r\n"));
+TEST_F(Steps, AnOldPackageDoesNotHideADamagedArchive) {
+  machine.AddMicrosoftVM("lib");
+  ::CreateDirectoryA((machine.windows + "\\JAVA\\lib\\novra3").c_str(), nullptr);  // an earlier version's
+  machine.unzipExtracts = false;
+  machine.unzipExitCode = 2;  // damaged archive
+  machine.unzipRunsFor = 3;
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ("", std::string(installer->vmList.GetText()));
+  EXPECT_EQ("Unable to extract Novra files for Microsoft VM installation.\n\n", std::string(installer->summary.GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "unzip.exe failed with exit code 2\r\nnovra3 didn't appear after 15 seconds\r\n"));
+  EXPECT_FALSE(Contains(Log(), "appearred"));
+}
+
+TEST_F(Steps, AToolStillRunningAfterTheBoundIsEnded) {
+  machine.AddMicrosoftVM("lib");
+  machine.unzipRunsFor = -1;
+  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ((std::vector<std::string>{"TerminateProcess(unzip process)", "CloseHandle(unzip process)"}), machine.calls);
 }
 
 // Records the period of every timer asked for; the timer never starts, so
@@ -101,7 +129,7 @@ UINT_PTR WINAPI RecordingTimer(HWND, UINT_PTR, UINT period, TIMERPROC) {
 
 TEST_F(Steps, MicrosoftVMChecksEveryTenthOfASecond) {
   machine.AddMicrosoftVM("lib");
-  machine.unzipExtracts = false;
+  machine.unzipRunsFor = -1;
   gPeriods.clear();
   ScopedCall timers(Win32().SetTimer, &RecordingTimer);
   auto installer = NewInstaller();
