@@ -18,6 +18,49 @@ RStatus GetOwnFile(CFSPath& file) {
   return Ok;
 }
 
+namespace {
+
+class FolderNameCollector final : public CFileSystem::CVisitor {
+ public:
+  bool Visit(CFileSystem&, const CFSPath& entry, bool) override {
+    CString name;
+    if (entry.GetPartText(CFSPath::kFileName, name).IsSuccess()) {
+      names.Append(name.GetText());
+      names.Append("|");
+    }
+    return true;
+  }
+  CString names;
+};
+
+}  // namespace
+
+CString FolderNames(const CFSPath& directory) {
+  FolderNameCollector collector;
+  // A missing or unreadable folder has no names to give.
+  if (gLocalFileSystem.Enumerate(directory, CFileSystem::kDirectories, collector).IsFailure()) return CString();
+  return collector.names;
+}
+
+bool ListHolds(const CString& list, const char* name) {
+  CString entry(name);
+  entry.Append("|");
+  for (int32_t at = list.Find(entry.GetText(), 0); at >= 0; at = list.Find(entry.GetText(), at + 1)) {
+    if (at == 0 || list.GetText()[at - 1] == '|') return true;
+  }
+  return false;
+}
+
+void AddNames(CString& list, const CString& names, const CString& except) {
+  for (int32_t start = 0, end = names.FindChar('|', 0); end >= 0; start = end + 1, end = names.FindChar('|', start)) {
+    CString name;
+    name.AssignSubstring(names.GetText(), start, end - start);
+    if (name.IsEmpty() || ListHolds(list, name.GetText()) || ListHolds(except, name.GetText())) continue;
+    list.Append(name.GetText());
+    list.Append("|");
+  }
+}
+
 RStatus CopyOnto(const CFSPath& source, const CFSPath& target, bool overwrite) {
   if (gLocalFileSystem.GetKind(target) == S_FSIsDirectory) return E_FSNotFile;
   return gLocalFileSystem.CopyFileTo(source, target, gLocalFileSystem, overwrite);

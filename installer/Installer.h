@@ -21,6 +21,14 @@ Vantu::RStatus CopyOnto(const Vantu::CFSPath& source, const Vantu::CFSPath& targ
 // program runs.
 bool IsAbsolute(const Vantu::CFSPath& path);
 
+// The names of the folders directly inside directory, each followed by "|"
+// ("" when there are none or directory is missing).
+Vantu::CString FolderNames(const Vantu::CFSPath& directory);
+// Whether list (names each followed by "|") holds name.
+bool ListHolds(const Vantu::CString& list, const char* name);
+// Appends to list each name of names that neither list nor except holds.
+void AddNames(Vantu::CString& list, const Vantu::CString& names, const Vantu::CString& except);
+
 // The running program's own file, by the name the system started it under
 // (a browser saves a second download as "DAZizarud (1).exe").
 Vantu::RStatus GetOwnFile(Vantu::CFSPath& file);
@@ -75,6 +83,9 @@ class CInstaller {
 
   Vantu::CString summary;
   Vantu::CString vmList;
+  // The folders this run's extraction created under the class directory's
+  // org, each followed by "|"; kept in the uninstall key's record.
+  Vantu::CString orgPackages;
   Vantu::CFSPath appDir;
   bool warning;
   bool inUseNoticeGiven;
@@ -115,6 +126,12 @@ class CUninstaller {
   bool UninstallFromSunPlugin();
   bool UnregisterUninstall();
   bool CleanUp();
+
+  // Removes the folders under org that the product's record names, then org
+  // when nothing else is left in it; without a record nothing under org
+  // goes. False, with failureLine or the missing record logged, when
+  // anything of ours stays.
+  bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* failureLine);
 
   // JavaHome\lib\applet of the runtime whose key is keyPath.
   bool FindAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);

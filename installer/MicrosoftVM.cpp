@@ -77,6 +77,10 @@ bool CInstaller::InstallForMicrosoftVM() {
   const bool haveAppDir =
       log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, applicationDirectory).IsSuccess(),
                      "couldn't read kAppDir", true);
+  // What is under org before the extraction is someone else's (or an
+  // earlier installation's, which its own record names).
+  const CFSPath org = Below(classDirectory, Product::kOrgRoot);
+  const CString orgBefore = FolderNames(org);
   ScopedHandle tool;
   if (haveAppDir) tool = StartUnzipTool(applicationDirectory, parameters);
   if (!log->LogResult(tool.IsValid(), "Unpacking Novra JAR file", false)) {
@@ -105,6 +109,7 @@ bool CInstaller::InstallForMicrosoftVM() {
   }
   const bool found = exitCode == 0 && gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   if (found) {
+    AddNames(orgPackages, FolderNames(org), orgBefore);
     log->Printf("novra3 appearred after %d checks\n", checks);
     vmList.Append("\tMicrosoft Java VM\n");
     return true;

@@ -23,6 +23,11 @@ inline constexpr const char* kLicenseFileName = "LICENSE";
 inline constexpr const char* kBatchFileName = "TXDELSU.BAT";
 inline constexpr const char* kProductFolder = "Novra";
 inline constexpr const char* kPackageDirectory = "novra3";
+// "org" is a package root that every Java vendor shares: the product keeps
+// a record of the folders its installs placed there, in this value of its
+// uninstall key, each name followed by "|".
+inline constexpr const char* kOrgRoot = "org";
+inline constexpr const char* kOrgPackagesValue = "OrgPackages";
 
 // Registry.
 inline constexpr const char* kUninstallParentKey =

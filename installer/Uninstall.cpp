@@ -21,6 +21,34 @@ bool CUninstaller::UnregisterUninstall() {
   return true;
 }
 
+bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
+  CString keyPath(Product::kUninstallParentKey);
+  keyPath.Append(Product::kName);
+  CRegistryKey key;
+  CString record;
+  if (!key.Open(keyPath.GetText(), CRegistryKey::ReadOnly) || !key.QueryString(Product::kOrgPackagesValue, record)) {
+    // An entry from before the record: which of org's folders are ours is
+    // not known, so none goes.
+    log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
+    return false;
+  }
+  bool result = true;
+  for (int32_t start = 0, end = record.FindChar('|', 0); end >= 0; start = end + 1, end = record.FindChar('|', start)) {
+    CString name;
+    name.AssignSubstring(record.GetText(), start, end - start);
+    const CFSPath package = Below(org, name.GetText());
+    if (name.IsEmpty() || gLocalFileSystem.CheckIsDirectory(package) != Ok) continue;
+    if (gLocalFileSystem.DeleteDirectoryTree(package, true).IsFailure()) result = false;
+  }
+  // org goes too once nothing else is in it; another vendor's packages keep it.
+  if (result && gLocalFileSystem.CheckDirectoryEmpty(org) == Ok &&
+      gLocalFileSystem.DeleteDirectory(org, true).IsFailure()) {
+    result = false;
+  }
+  if (!result) log->WriteLine(failureLine);
+  return result;
+}
+
 bool CUninstaller::UninstallFromMicrosoftVM() {
   bool result = true;
   log->WriteLine("\nIE uninstallation\n---------------\n");
@@ -43,7 +71,13 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
   if (gLocalFileSystem.CheckIsDirectory(Below(lib, "novra3")) == Ok) {
     // Every package directory of the lib layout must be there to go.
     if (!remove(Below(lib, "novra3"), "Cannot remove Java/lib/novra3 directory")) result = false;
-    if (!remove(Below(lib, "org"), "Cannot remove Java/lib/org directory")) result = false;
+    const CFSPath org = Below(lib, Product::kOrgRoot);
+    if (gLocalFileSystem.CheckIsDirectory(org) != Ok) {
+      log->WriteLine("Cannot remove Java/lib/org directory");
+      result = false;
+    } else if (!RemoveOwnOrgPackages(org, "Cannot remove Java/lib/org directory")) {
+      result = false;
+    }
     if (!remove(Below(lib, "novra"), "Cannot remove Java/lib/novra directory")) result = false;
     log->WriteLine("uninstall from WINDIR/Java/lib successful");
     return result;
@@ -58,8 +92,9 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
       !remove(novra, "Cannot remove Java/trustlib/novra directory")) {
     result = false;
   }
-  const CFSPath org = Below(trustlib, "org");
-  if (gLocalFileSystem.CheckIsDirectory(org) == Ok && !remove(org, "Cannot remove Java/trustlib/org directory")) {
+  const CFSPath org = Below(trustlib, Product::kOrgRoot);
+  if (gLocalFileSystem.CheckIsDirectory(org) == Ok &&
+      !RemoveOwnOrgPackages(org, "Cannot remove Java/trustlib/org directory")) {
     result = false;
   }
   log->WriteLine("uninstall from WINDIR/Java/trustlib successful");

@@ -69,6 +69,12 @@ bool CInstaller::RegisterUninstall() {
   write("HelpTelephone", Product::kSupportTelephone, "Create HelpTelephone registry key.", false);
   write("URLInfoAbout", Product::kWebAddress, "Create info URL registry key.", false);
   write("URLUpdateInfo", Product::kWebAddress, "Create update URL registry key.", false);
+  // The record of what the installs placed under org: an earlier install's
+  // names and this one's.
+  CString record;
+  if (!key.QueryString(Product::kOrgPackagesValue, record)) record.Empty();
+  AddNames(record, orgPackages, CString());
+  write(Product::kOrgPackagesValue, record.GetText(), "Create OrgPackages registry key.", true);
 
   CString date;
   CTimeStamp().FormatTime("%Y%m%d", date);

@@ -292,6 +292,23 @@ TEST_F(Scenario, UninstallFromTheAddRemoveProgramsEntry) {
   EXPECT_FALSE(Contains(log, "Sun Plug-in installation")) << "the uninstall emptied the install's log";
 }
 
+TEST_F(Scenario, AnotherVendorsClassesUnderOrgOutliveTheUninstall) {
+  AddMicrosoftVM("lib");
+  AddSunRuntime("1.4", "2");
+  const std::string theirs = java + "\\lib\\org\\w3c\\dom\\Node.class";
+  MakeDirectories(java + "\\lib\\org\\w3c\\dom");
+  WriteFile(theirs, "another vendor's class");
+  ASSERT_EQ("Success!", Install().box.caption);
+  ASSERT_TRUE(Exists(java + "\\lib\\org\\novra\\util\\Strings.class"));
+
+  const RunResult run = Uninstall();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+  EXPECT_EQ("another vendor's class", ReadFile(theirs));
+  EXPECT_FALSE(Exists(java + "\\lib\\org\\novra")) << "ours is gone";
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+}
+
 TEST_F(Scenario, BlanksBeforeTheArgumentStillUninstall) {
   AddMicrosoftVM("trustlib");
   AddSunRuntime("1.4", "2");

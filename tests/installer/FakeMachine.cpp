@@ -64,7 +64,11 @@ DWORD WINAPI ModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
 void EndUnzip(FakeMachine& machine) {
   if (machine.unzipEnded) return;
   machine.unzipEnded = true;
-  if (machine.unzipExtracts) ::CreateDirectoryA((machine.unzipDirectory + "\\novra3").c_str(), nullptr);
+  // The packages of the archive: novra3, novra and org\novra.
+  if (!machine.unzipExtracts) return;
+  for (const char* package : {"novra3", "novra", "org", "org\\novra"}) {
+    ::CreateDirectoryA((machine.unzipDirectory + "\\" + package).c_str(), nullptr);
+  }
 }
 
 BOOL WINAPI ShellEx(SHELLEXECUTEINFOA* start) {
@@ -254,6 +258,10 @@ bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {
 std::string FakeMachine::GetMachineString(const std::string& keyBelowHKLM, const char* name) const {
   std::string value;
   return GetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value) ? value : "<missing>";
+}
+
+void FakeMachine::DeleteMachineKey(const std::string& keyBelowHKLM) {
+  DeleteRegistryTree(gMachineRoot.Get(), keyBelowHKLM);
 }
 
 void FakeMachine::DeleteMachineValue(const std::string& keyBelowHKLM, const char* name) {

@@ -54,6 +54,7 @@ class FakeMachine {
   // A REG_SZ value, or "<missing>".
   std::string GetMachineString(const std::string& keyBelowHKLM, const char* name) const;
   void DeleteMachineValue(const std::string& keyBelowHKLM, const char* name);
+  void DeleteMachineKey(const std::string& keyBelowHKLM);
 
   // What the program did through the seam.
   std::vector<RecordedBox> boxes;
@@ -66,8 +67,8 @@ class FakeMachine {
   std::vector<std::string> calls;  // priority, resume and close calls, in order
   // The unzip tool: whether it starts; for how many checks it runs (it ends
   // at the check after that many waits; -1 never); its exit code; whether
-  // it extracts (makes the package directory in the -d directory) when it
-  // ends.
+  // it extracts (makes the packages novra3, novra and org\novra in the -d
+  // directory) when it ends.
   bool unzipStarts = true;
   int unzipRunsFor = 0;
   DWORD unzipExitCode = 0;

@@ -119,6 +119,21 @@ TEST_F(Steps, AToolStillRunningAfterTheBoundIsEnded) {
   EXPECT_EQ((std::vector<std::string>{"TerminateProcess(unzip process)", "CloseHandle(unzip process)"}), machine.calls);
 }
 
+TEST_F(Steps, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {
+  machine.AddMicrosoftVM("lib");
+  const std::string org = machine.windows + "\\JAVA\\lib\\org";
+  MakeDirectories(org + "\\w3c");  // another vendor's
+  {
+    auto installer = NewInstaller();
+    ASSERT_TRUE(installer->InstallForMicrosoftVM());
+    EXPECT_EQ("novra|", std::string(installer->orgPackages.GetText()));
+  }
+  // Installed again: org\novra was there before this run, so this run made nothing.
+  auto again = NewInstaller();
+  ASSERT_TRUE(again->InstallForMicrosoftVM());
+  EXPECT_EQ("", std::string(again->orgPackages.GetText()));
+}
+
 // Records the period of every timer asked for; the timer never starts, so
 // the wait ends at once.
 std::vector<UINT> gPeriods;

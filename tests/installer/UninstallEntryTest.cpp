@@ -38,6 +38,29 @@ TEST_F(Steps, AFolderNamedLikeTheUninstallerIsAFailedPlacement) {
   EXPECT_TRUE(Contains(Log(), "Failure (E_FSNotFile, 0x80000404): copying uninstaller\r\n"));
 }
 
+TEST_F(Steps, TheEntryKeepsTheRecordOfEveryInstallsOrgPackages) {
+  const struct {
+    const char* before;  // nullptr: no record yet
+    const char* thisRun;
+    const char* after;
+  } rows[] = {
+      {nullptr, "novra|", "novra|"},
+      {nullptr, "", ""},
+      {"older|", "novra|older|", "older|novra|"},
+      {"novra|", "", "novra|"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.before ? row.before : "(none)") << " + " << row.thisRun);
+    FakeMachine::current->DeleteMachineKey(kUninstallKey);
+    if (row.before != nullptr) machine.SetMachineString(kUninstallKey, "OrgPackages", row.before);
+    auto installer = NewInstaller();
+    installer->orgPackages = row.thisRun;
+    ASSERT_TRUE(installer->RegisterUninstall());
+    EXPECT_EQ(row.after, machine.GetMachineString(kUninstallKey, "OrgPackages"));
+  }
+  EXPECT_FALSE(Contains(Log(), "OrgPackages")) << "a normal run logs nothing more";
+}
+
 TEST_F(Steps, NoProgramFilesDirectory) {
   machine.DeleteMachineValue("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
   auto installer = NewInstaller();

@@ -37,6 +37,47 @@ TEST_F(Steps, MicrosoftVMRemovalLayouts) {
   EXPECT_EQ(std::string::npos, Log().find("uninstall from"));
 }
 
+TEST_F(Steps, OnlyTheRecordedPackagesUnderOrgGo) {
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const struct {
+    const char* record;  // nullptr: an entry from before the record
+    std::vector<const char*> others;
+    bool result;
+    bool orgStays;
+    bool oursStays;
+  } rows[] = {
+      {"novra|", {"w3c", "apache"}, true, true, false},
+      {"novra|", {}, true, false, false},
+      {"gone|novra|", {}, true, false, false},  // a recorded package already missing
+      {nullptr, {"w3c"}, false, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.record ? row.record : "(no record)") << " with " << row.others.size()
+                                    << " others");
+    machine.DeleteMachineKey(kUninstallKey);
+    if (row.record != nullptr) machine.SetMachineString(kUninstallKey, "OrgPackages", row.record);
+    for (const char* package : {"novra3", "novra", "org\\novra\\util"}) MakeDirectories(lib + "\\" + package);
+    WriteFile(lib + "\\org\\novra\\util\\Strings.class", "ours");
+    for (const char* other : row.others) {
+      MakeDirectories(lib + "\\org\\" + other);
+      WriteFile(lib + "\\org\\" + other + "\\Theirs.class", "theirs");
+    }
+    {
+      auto uninstaller = NewUninstaller();
+      EXPECT_EQ(row.result, uninstaller->UninstallFromMicrosoftVM());
+    }
+    EXPECT_EQ(row.orgStays, IsDirectory(lib + "\\org"));
+    EXPECT_EQ(row.oursStays, Exists(lib + "\\org\\novra"));
+    for (const char* other : row.others) {
+      EXPECT_EQ("theirs", ReadFile(lib + "\\org\\" + other + "\\Theirs.class")) << other;
+    }
+    EXPECT_FALSE(Exists(lib + "\\novra3"));
+    EXPECT_EQ(row.record == nullptr,
+              Contains(Log(), "no record of the packages placed under " + lib + "\\org; nothing there is removed\r\n"));
+    RemoveTree(lib + "\\org");
+  }
+}
+
 TEST_F(Steps, SunRemovalPasses) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   machine.SetMachineString(kRuntime13, "JavaHome", home);
