@@ -170,4 +170,50 @@ TEST(ZipArchiveTest, WildcardPatterns) {
   }
 }
 
+TEST(ZipArchiveTest, NamesWindowsReservesAreFound) {
+  const struct {
+    const char* relative;
+    bool reserved;
+  } rows[] = {
+      {"CON", true},          {"novra3\\con.txt", true}, {"nul", true},        {"Aux.class", true},
+      {"a\\PRN\\b", true},    {"COM1", true},            {"lpt9.log", true},   {"NUL .txt", true},
+      {"dir.\\file", true},   {"file.", true},           {"blank \\x", true},  {"trailing ", true},
+      {"COM10", false},       {"COM0", false},           {"CONSOLE", false},   {"novra3\\A.class", false},
+      {"a.b.c", false},       {"nullable.txt", false},   {".hidden", false},   {"LPT", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.relative);
+    EXPECT_EQ(row.reserved, Unzip::HasReservedName(row.relative, '\\'));
+  }
+}
+
+TEST(ZipArchiveTest, ArchivesThatWouldWriteTooMuchOrShareBytesAreRefused) {
+  ZipWriter zip;
+  zip.Add("a.txt", "first", false);
+  zip.Add("b.txt", "second", true);
+  const std::string archive = zip.Finish();
+  std::vector<Unzip::Entry> entries;
+  std::string error;
+  ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error));
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_TRUE(Unzip::CheckArchive(archive, entries, entries, error)) << error;
+
+  // Declared sizes past the bound, alone or together.
+  std::vector<Unzip::Entry> big = entries;
+  big[0].size = static_cast<uint32_t>(Unzip::kMaxTotalSize);
+  big[1].size = 1;
+  error.clear();
+  EXPECT_FALSE(Unzip::CheckArchive(archive, entries, big, error));
+  EXPECT_NE(std::string::npos, error.find("more than"));
+  big[1].size = 0;
+  EXPECT_TRUE(Unzip::CheckArchive(archive, entries, big, error)) << "exactly the bound is allowed";
+
+  // Two entries whose data is the same bytes of the archive.
+  std::vector<Unzip::Entry> overlapping = entries;
+  overlapping[1].localHeaderOffset = overlapping[0].localHeaderOffset;
+  error.clear();
+  EXPECT_FALSE(Unzip::CheckArchive(archive, overlapping, overlapping, error));
+  EXPECT_NE(std::string::npos, error.find("overlap"));
+}
+
 }  // namespace

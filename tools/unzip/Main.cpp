@@ -3,9 +3,12 @@
 //   unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]
 // -o overwrites existing files (without it they are kept); -d names the
 // directory to extract into (made when missing); -x excludes the entries that
-// match any PATTERN ('*' and '?' wildcards). Entries that would land outside
-// DIR are refused. Exit status 0 on success, non-zero with a message on
-// standard error otherwise.
+// match any PATTERN ('*' and '?' wildcards). Refused before anything is
+// written, with a message on standard error and a non-zero exit: entries
+// that would land outside DIR, names Windows reserves (CON, NUL, AUX, PRN,
+// COM1-9, LPT1-9, names ending in a dot or blank), entries that share bytes
+// of the archive, and archives whose entries would write more than 256 MB
+// in all. Exit status 0 on success.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -68,7 +71,9 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
     }
   }
   if (options.archive.empty()) {
-    error = "no archive named (usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR])";
+    error =
+        "no archive named (usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]; at most 256 MB are "
+        "written)";
     return false;
   }
   return true;
@@ -126,12 +131,19 @@ int main(int argc, char** argv) {
 
   // Check every name before writing anything, so a hostile archive leaves
   // nothing behind.
+  std::vector<Unzip::Entry> written;
   for (const Unzip::Entry& entry : entries) {
+    if (!Selected(entry, options)) continue;
     std::string relative;
-    if (Selected(entry, options) && !Unzip::SafeRelativePath(entry.name, kSeparator, relative)) {
+    if (!Unzip::SafeRelativePath(entry.name, kSeparator, relative)) {
       return Fail("refusing entry outside the target directory: " + entry.name);
     }
+    if (Unzip::HasReservedName(relative, kSeparator)) {
+      return Fail("refusing entry with a name Windows reserves: " + entry.name);
+    }
+    written.push_back(entry);
   }
+  if (!Unzip::CheckArchive(archive, entries, written, error)) return Fail(options.archive + ": " + error);
   if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory);
 
   std::printf("Archive:  %s\n", options.archive.c_str());

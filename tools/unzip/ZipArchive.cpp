@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Unzip {
 
@@ -84,6 +86,65 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
   return true;
+}
+
+bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, std::string& error) {
+  const size_t header = entry.localHeaderOffset;
+  if (!Fits(archive, header, kLocalHeaderSize) || U32(archive, header) != kLocalSignature) {
+    error = "damaged archive (bad local header)";
+    return false;
+  }
+  begin = header;
+  end = uint64_t{header} + kLocalHeaderSize + U16(archive, header + 26) + U16(archive, header + 28) +
+        entry.compressedSize;
+  return true;
+}
+
+bool CheckArchive(const std::string& archive, const std::vector<Entry>& entries, const std::vector<Entry>& written,
+                  std::string& error) {
+  uint64_t total = 0;
+  for (const Entry& entry : written) total += entry.size;
+  if (total > kMaxTotalSize) {
+    error = "the entries would write " + std::to_string(total) + " bytes, more than the " +
+            std::to_string(kMaxTotalSize) + " allowed";
+    return false;
+  }
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  for (const Entry& entry : entries) {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    if (!DataRange(archive, entry, begin, end, error)) return false;
+    ranges.emplace_back(begin, end);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    if (ranges[i].first < ranges[i - 1].second) {
+      error = "damaged archive (entries overlap)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasReservedName(const std::string& relative, char separator) {
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find(separator, start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    if (!part.empty() && (part.back() == '.' || part.back() == ' ')) return true;
+    // The device name is what comes before the first dot, blanks after it ignored.
+    std::string stem = part.substr(0, part.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+        stem[3] <= '9') {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 bool ReadData(const std::string& archive, const Entry& entry, std::string& data, std::string& error) {

@@ -34,6 +34,26 @@ bool ReadData(const std::string& archive, const Entry& entry, std::string& data,
 // it: absolute paths, drive letters or any ':', ".." components, empty names.
 bool SafeRelativePath(const std::string& name, char separator, std::string& relative);
 
+// True when a component of relative (a SafeRelativePath result) is a name
+// Windows keeps for a device or cannot hold: CON, PRN, AUX, NUL, COM1..COM9,
+// LPT1..LPT9 (in any case, alone or before an extension: "nul.txt"), or a
+// name that ends in a dot or a blank.
+bool HasReservedName(const std::string& relative, char separator);
+
+// The bytes an entry's local header and data take in the archive:
+// [begin, end). False, with error set, when the local header is not there.
+bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, std::string& error);
+
+// The largest sum of entry sizes the tool writes for one archive.
+inline constexpr uint64_t kMaxTotalSize = 256ull << 20;
+
+// Checks an archive as a whole before anything is written: the sizes of the
+// given entries add up to at most kMaxTotalSize, and no two entries of the
+// archive share bytes (a trick that makes a small archive unpack to a huge
+// one). False, with error set, otherwise.
+bool CheckArchive(const std::string& archive, const std::vector<Entry>& entries, const std::vector<Entry>& written,
+                  std::string& error);
+
 // Info-ZIP style wildcard match: '*' any run of characters ('/' included),
 // '?' one character; everything else compares exactly.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
