@@ -3,20 +3,11 @@
 #include "installer/Installer.h"
 #include "installer/Product.h"
 #include "library/filesystem/CLocalFileSystem.h"
-#include "library/filesystem/SystemText.h"
 #include "platform/Seam.h"
 
 using namespace Vantu;
 
-RStatus GetOwnFile(CFSPath& file) {
-  CString name;
-  if (ReadSystemText([](char* buffer, DWORD size) { return Platform::Win32().GetModuleFileNameA(nullptr, buffer, size); },
-                     name) == 0) {
-    return RStatus::FromLastError();
-  }
-  file.SetLocal(name.GetText());
-  return Ok;
-}
+RStatus GetOwnFile(CFSPath& file) { return gLocalFileSystem.GetModuleFile(file); }
 
 namespace {
 
@@ -110,6 +101,18 @@ CInstaller::Message CInstaller::ComposeMessage(bool microsoftResult, bool sunRes
 bool RunInstall() {
   auto installer = std::make_unique<CInstaller>();
   installer->OpenLog(Product::kLogFileName);
+
+  // The program works in its own folder or changes nothing: a folder whose
+  // name this system can only give as a stand-in ("Novra" for "Nōvra") is
+  // not named at all, and the run stops here.
+  CFSPath ownFolder;
+  const RStatus named = gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, ownFolder);
+  if (named == E_BadName) {
+    installer->log->LogStatus(named, "the folder this program runs from has no name it can use; nothing was changed",
+                              false);
+    Platform::Win32().MessageBoxA(nullptr, Product::kUnnamedFolderText, "Fatal Error!", MB_ICONHAND);
+    return true;
+  }
 
   const bool microsoftResult = installer->InstallForMicrosoftVM();
   const bool sunResult = installer->InstallForSunPlugin();

@@ -14,6 +14,13 @@ inline constexpr const char* kWebAddress = "http://www.tavix.example/";
 // Where users get a current Java Plug-in; shown in the out-of-date notice.
 inline constexpr const char* kJavaPluginDownload = "http://java.sun.com/getjava/";
 
+// The final box of an install that stopped because its own folder has no
+// name the program can use.
+inline constexpr const char* kUnnamedFolderText =
+    "Novra Browser Controls were not installed: the name of the folder this program runs from cannot be used on "
+    "this system.\n\nPlease move the program and the files delivered with it to a folder with a plainer name "
+    "and start it again.\n";
+
 // Files delivered together and placed.
 inline constexpr const char* kLogFileName = "DAZizarud.log";
 inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";

@@ -112,13 +112,17 @@ struct Win32Calls {
   Bound<decltype(&::GetShortPathNameW)> GetShortPathNameW;
   // System directories and module names.
   Bound<decltype(&::GetTempPathA)> GetTempPathA;
+  Bound<decltype(&::GetTempPathW)> GetTempPathW;
   Bound<decltype(&::GetWindowsDirectoryA)> GetWindowsDirectoryA;
+  Bound<decltype(&::GetWindowsDirectoryW)> GetWindowsDirectoryW;
   Bound<decltype(&::GetModuleFileNameA)> GetModuleFileNameA;
+  Bound<decltype(&::GetModuleFileNameW)> GetModuleFileNameW;
   Bound<decltype(&::GetCurrentDirectoryA)> GetCurrentDirectoryA;
   // Registry.
   Bound<decltype(&::RegOpenKeyExA)> RegOpenKeyExA;
   Bound<decltype(&::RegCreateKeyExA)> RegCreateKeyExA;
   Bound<decltype(&::RegQueryValueExA)> RegQueryValueExA;
+  Bound<decltype(&::RegQueryValueExW)> RegQueryValueExW;
   Bound<decltype(&::RegSetValueExA)> RegSetValueExA;
   Bound<decltype(&::RegQueryInfoKeyA)> RegQueryInfoKeyA;
   Bound<decltype(&::RegEnumKeyExA)> RegEnumKeyExA;

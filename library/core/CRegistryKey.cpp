@@ -164,6 +164,32 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
   return false;
 }
 
+bool CRegistryKey::QueryWideString(const char* valueName, CWideString& destination) {
+  destination.Empty();
+  if (!handle.IsValid()) return false;
+  const CWideString name(valueName != nullptr ? valueName : "");
+  auto& os = Platform::Win32();
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (os.RegQueryValueExW(handle.Get(), name.GetBuffer(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ) || size >= static_cast<DWORD>(CWideString::kMaxCapacity)) {
+    return false;
+  }
+  // One unit beyond the data for a terminator the value may lack.
+  const auto units = static_cast<int32_t>(size / sizeof(wchar_t)) + 1;
+  BufferGuard<CWideString> guard(destination, units + 1);
+  if (guard.Get() == nullptr) return false;
+  DWORD got = static_cast<DWORD>(units) * sizeof(wchar_t);
+  if (os.RegQueryValueExW(handle.Get(), name.GetBuffer(), nullptr, &type, reinterpret_cast<BYTE*>(guard.Get()),
+                          &got) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    guard.Get()[0] = 0;
+    return false;
+  }
+  guard.Get()[got / sizeof(wchar_t)] = 0;
+  return true;
+}
+
 bool CRegistryKey::SetString(const char* valueName, const char* text) {
   if (text == nullptr) return false;
   const auto size = static_cast<DWORD>(std::strlen(text) + 1);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "library/core/CString.h"
+#include "library/core/CWideString.h"
 #include "platform/ScopedHandles.h"
 
 namespace Vantu {
@@ -56,6 +57,10 @@ class CRegistryKey {
   // missing value or another type, leaving destination empty; false with
   // destination untouched when the key's figures cannot be loaded.
   bool QueryString(const char* valueName, CString& destination);
+  // The same value in UTF-16, as stored (a path may hold characters the ANSI
+  // code page lacks). False, destination empty, for a missing value, another
+  // type, or one that cannot be read.
+  bool QueryWideString(const char* valueName, CWideString& destination);
   // Writes a REG_SZ value with its terminator; a null text writes nothing.
   bool SetString(const char* valueName, const char* text);
   // Deletes the subkey and everything below it, deepest first, opening each

@@ -58,7 +58,12 @@ class CLocalFileSystem final : public CFileSystem {
   // Sets result to location `index` (see the k...Dir numbers). On failure
   // result is untouched: E_BadArgument for an unknown number, the translated
   // Win32 error for the temporary and Windows directories, Failure otherwise.
+  // The system gives these names in UTF-16; a location is delivered only as
+  // an exact local path (ToExactLocalPath), E_BadName otherwise, so that it
+  // never names a folder next to the real one.
   RStatus GetWellKnownLocation(int32_t index, CFSPath& result);
+  // The running program's own file, as an exact local path.
+  RStatus GetModuleFile(CFSPath& file);
   // A folder named by a value of the user's shell folders key.
   RStatus ReadShellFolder(const char* valueName, CFSPath& result) const;
   RStatus GetCurrentDirectory(CFSPath& result) const;
@@ -66,8 +71,16 @@ class CLocalFileSystem final : public CFileSystem {
 
 extern CLocalFileSystem gLocalFileSystem;
 
-// Reads a string value and makes it a local path (used as stored, not
-// expanded); Failure, with result untouched, when the key or value is missing.
+// Reads a string value and makes it an exact local path (used as stored, not
+// expanded); Failure, with result untouched, when the key or value is
+// missing, E_BadName when the path has no exact local form.
 RStatus ReadPathFromRegistry(const char* keyPath, const char* valueName, CFSPath& result);
+
+// The local path that names exactly the file or folder the system gave in
+// UTF-16: its ANSI text when every character converts exactly, else its
+// short (8.3) name when the volume keeps one; E_BadName, result untouched,
+// when it has neither. (A best-fit ANSI form such as "Novra" for "Nōvra"
+// would name another folder.) Null or empty: E_BadArgument.
+RStatus ToExactLocalPath(const wchar_t* wide, CFSPath& result);
 
 }  // namespace Vantu

@@ -15,36 +15,77 @@ constexpr const char* kShellFoldersKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kMachineKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion";
 
-// A directory named by a system call: Ok and result set, or the failure of
-// the call translated (the thread's last error is read right after it).
-template <typename Fill>
-RStatus LocationFromCall(Fill fill, CFSPath& result) {
-  CString text;
-  if (ReadSystemText(fill, text) == 0) return RStatus::FromLastError();
-  result.SetLocal(text.GetText());
-  return Ok;
+// text in the ANSI code page, when every character converts exactly.
+bool ToAnsiExactly(const wchar_t* text, CString& ansi) {
+  auto& os = Win32();
+  BOOL usedDefault = FALSE;
+  const int size = os.WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
+  if (size <= 0 || usedDefault) return false;
+  CStringBufferGuard guard(ansi, size);
+  if (guard.Get() == nullptr) return false;
+  guard.Get()[0] = '\0';
+  const int written =
+      os.WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, guard.Get(), size, nullptr, &usedDefault);
+  if (written != size || usedDefault) {
+    guard.Get()[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
-// The directory holding a module's file; Failure when its name is unknown.
-RStatus ModuleDirectory(HMODULE module, CFSPath& result) {
-  CString fileName;
+// A directory named by a ...W system call, as an exact local path: Ok and
+// result set, or the failure of the call translated (the thread's last
+// error is read right after it), or E_BadName.
+template <typename Fill>
+RStatus LocationFromCall(Fill fill, CFSPath& result) {
+  CWideString text;
+  if (ReadSystemText(fill, text) == 0) return RStatus::FromLastError();
+  return ToExactLocalPath(text.GetBuffer(), result);
+}
+
+// The file of a module, as an exact local path; Failure when its name is
+// unknown, E_BadName when it has no exact local path.
+RStatus ModuleFile(HMODULE module, CFSPath& result) {
+  CWideString fileName;
   const DWORD length = ReadSystemText(
-      [module](char* buffer, DWORD size) { return Win32().GetModuleFileNameA(module, buffer, size); }, fileName);
+      [module](wchar_t* buffer, DWORD size) { return Win32().GetModuleFileNameW(module, buffer, size); }, fileName);
   if (length == 0) return Failure;
+  return ToExactLocalPath(fileName.GetBuffer(), result);
+}
+
+// The directory holding a module's file.
+RStatus ModuleDirectory(HMODULE module, CFSPath& result) {
   CFSPath file;
-  file.SetLocal(fileName.GetText());
+  const RStatus found = ModuleFile(module, file);
+  if (found.IsFailure()) return found;
   return file.GetPart(CFSPath::kParent, result);
 }
 
 }  // namespace
 
+RStatus ToExactLocalPath(const wchar_t* wide, CFSPath& result) {
+  if (wide == nullptr || *wide == 0) return E_BadArgument;
+  CString ansi;
+  if (!ToAnsiExactly(wide, ansi)) {
+    // The ANSI form would be a best-fit stand-in ("Novra" for "Nōvra"),
+    // naming another folder or none: the short name names this one.
+    CWideString shortName;
+    const DWORD length = ReadSystemText(
+        [wide](wchar_t* buffer, DWORD size) { return Win32().GetShortPathNameW(wide, buffer, size); }, shortName);
+    if (length == 0 || !ToAnsiExactly(shortName.GetBuffer(), ansi)) return E_BadName;
+  }
+  result.SetLocal(ansi.GetText());
+  return Ok;
+}
+
+RStatus CLocalFileSystem::GetModuleFile(CFSPath& file) { return ModuleFile(nullptr, file); }
+
 RStatus ReadPathFromRegistry(const char* keyPath, const char* valueName, CFSPath& result) {
   CRegistryKey key;
   if (!key.Open(keyPath, CRegistryKey::ReadOnly)) return Failure;
-  CString value;
-  if (!key.QueryString(valueName, value)) return Failure;
-  result.SetLocal(value.GetText());
-  return Ok;
+  CWideString value;
+  if (!key.QueryWideString(valueName, value)) return Failure;
+  return ToExactLocalPath(value.GetBuffer(), result);
 }
 
 RStatus CLocalFileSystem::ReadShellFolder(const char* valueName, CFSPath& result) const {
@@ -67,9 +108,9 @@ RStatus CLocalFileSystem::GetWellKnownLocation(int32_t index, CFSPath& result) {
 
   switch (index) {
     case kTempDir:
-      return LocationFromCall([](char* buffer, DWORD size) { return Win32().GetTempPathA(size, buffer); }, result);
+      return LocationFromCall([](wchar_t* buffer, DWORD size) { return Win32().GetTempPathW(size, buffer); }, result);
     case kWindowsDir:
-      return LocationFromCall([](char* buffer, DWORD size) { return Win32().GetWindowsDirectoryA(buffer, size); },
+      return LocationFromCall([](wchar_t* buffer, DWORD size) { return Win32().GetWindowsDirectoryW(buffer, size); },
                               result);
     case kAppDir:
       return ModuleDirectory(nullptr, result);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "library/filesystem/CHostApplication.h"
@@ -20,31 +21,46 @@ using Vantu::Testing::ScratchDir;
 namespace {
 
 
-// Each fake below serves one test at a time through this text.
-std::string gReported;
+// Each fake below serves one test at a time through this text, as the
+// system gives it (UTF-16).
+std::wstring gReported;
 
-DWORD WINAPI ReportTempPath(DWORD size, LPSTR buffer) {
+std::wstring Wide(const std::string& ansi) { return std::wstring(ansi.begin(), ansi.end()); }
+
+DWORD WINAPI ReportTempPath(DWORD size, LPWSTR buffer) {
   if (size <= gReported.size()) return static_cast<DWORD>(gReported.size() + 1);
-  std::memcpy(buffer, gReported.c_str(), gReported.size() + 1);
+  std::wmemcpy(buffer, gReported.c_str(), gReported.size() + 1);
   return static_cast<DWORD>(gReported.size());
 }
 
-UINT WINAPI ReportWindowsDirectory(LPSTR buffer, UINT size) {
+UINT WINAPI ReportWindowsDirectory(LPWSTR buffer, UINT size) {
   if (size <= gReported.size()) return static_cast<UINT>(gReported.size() + 1);
-  std::memcpy(buffer, gReported.c_str(), gReported.size() + 1);
+  std::wmemcpy(buffer, gReported.c_str(), gReported.size() + 1);
   return static_cast<UINT>(gReported.size());
 }
 
-// Like GetModuleFileNameA: cuts the name to the buffer and returns its size.
-DWORD WINAPI ReportModuleName(HMODULE, LPSTR buffer, DWORD size) {
+// Like GetModuleFileNameW: cuts the name to the buffer and returns its size.
+DWORD WINAPI ReportModuleName(HMODULE, LPWSTR buffer, DWORD size) {
   if (size <= gReported.size()) {
-    std::memcpy(buffer, gReported.c_str(), size - 1);
-    buffer[size - 1] = '\0';
+    std::wmemcpy(buffer, gReported.c_str(), size - 1);
+    buffer[size - 1] = 0;
     ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;
   }
-  std::memcpy(buffer, gReported.c_str(), gReported.size() + 1);
+  std::wmemcpy(buffer, gReported.c_str(), gReported.size() + 1);
   return static_cast<DWORD>(gReported.size());
+}
+
+// The short names of a volume that keeps them, for the fakes' folders.
+DWORD WINAPI ShortNames(LPCWSTR path, LPWSTR buffer, DWORD size) {
+  std::wstring shortPath = path;
+  const std::wstring longName = L"N\u014Dvra";
+  const size_t at = shortPath.find(longName);
+  if (at == std::wstring::npos) return 0;
+  shortPath.replace(at, longName.size(), L"NVRA~1");
+  if (size <= shortPath.size()) return static_cast<DWORD>(shortPath.size() + 1);
+  std::wmemcpy(buffer, shortPath.c_str(), shortPath.size() + 1);
+  return static_cast<DWORD>(shortPath.size());
 }
 
 // Refuses the user's shell folders key, lets every other key through.
@@ -96,9 +112,9 @@ TEST(WellKnownLocationsTest, SystemDirectoriesLoseTheirTrailingSeparator) {
   EXPECT_NE('\\', temp.GetNative()[std::strlen(temp.GetNative()) - 1]);
   EXPECT_EQ(S_FSIsDirectory, gLocalFileSystem.GetKind(temp));
 
-  gReported = "C:\\TEMP\\";
+  gReported = L"C:\\TEMP\\";
   {
-    ScopedCall fake(Win32().GetTempPathA, &ReportTempPath);
+    ScopedCall fake(Win32().GetTempPathW, &ReportTempPath);
     EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kTempDir, temp)));
     EXPECT_STREQ("[]C:\\TEMP", temp.GetText());
   }
@@ -111,24 +127,26 @@ TEST(WellKnownLocationsTest, SystemDirectoriesLoseTheirTrailingSeparator) {
 }
 
 TEST(WellKnownLocationsTest, LongLocationsComeBackWhole) {
-  gReported = "C:\\" + std::string(120, 'a') + "\\" + std::string(150, 'b') + "\\";
+  const std::string longTemp = "C:\\" + std::string(120, 'a') + "\\" + std::string(150, 'b') + "\\";
+  gReported = Wide(longTemp);
   CFSPath path;
   {
-    ScopedCall fake(Win32().GetTempPathA, &ReportTempPath);
+    ScopedCall fake(Win32().GetTempPathW, &ReportTempPath);
     EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kTempDir, path)));
   }
-  EXPECT_EQ(gReported.substr(0, gReported.size() - 1), path.GetNative());
+  EXPECT_EQ(longTemp.substr(0, longTemp.size() - 1), path.GetNative());
 
-  gReported = "C:\\" + std::string(300, 'w');
+  const std::string longWindows = "C:\\" + std::string(300, 'w');
+  gReported = Wide(longWindows);
   {
-    ScopedCall fake(Win32().GetWindowsDirectoryA, &ReportWindowsDirectory);
+    ScopedCall fake(Win32().GetWindowsDirectoryW, &ReportWindowsDirectory);
     EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, path)));
   }
-  EXPECT_EQ(gReported, path.GetNative());
+  EXPECT_EQ(longWindows, path.GetNative());
 
-  gReported = "C:\\" + std::string(400, 'm') + "\\prog.exe";
+  gReported = Wide("C:\\" + std::string(400, 'm') + "\\prog.exe");
   {
-    ScopedCall fake(Win32().GetModuleFileNameA, &ReportModuleName);
+    ScopedCall fake(Win32().GetModuleFileNameW, &ReportModuleName);
     EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, path)));
   }
   EXPECT_EQ("C:\\" + std::string(400, 'm'), path.GetNative()) << "a cut module name must not pass as whole";
@@ -139,9 +157,9 @@ TEST(WellKnownLocationsTest, FailedSystemCallsAreTranslatedAndLeaveTheResult) {
     int32_t index;
     const char* status;
   } rows[] = {{CLocalFileSystem::kTempDir, "E_NoAccess"}, {CLocalFileSystem::kWindowsDir, "E_NoAccess"}};
-  FailCall<&Win32Calls::GetTempPathA> temp(0u, ERROR_ACCESS_DENIED);
-  FailCall<&Win32Calls::GetWindowsDirectoryA> windows(0u, ERROR_ACCESS_DENIED);
-  FailCall<&Win32Calls::GetModuleFileNameA> module(0u, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::GetTempPathW> temp(0u, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::GetWindowsDirectoryW> windows(0u, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::GetModuleFileNameW> module(0u, ERROR_ACCESS_DENIED);
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.index);
     CFSPath result = Sentinel();
@@ -154,6 +172,39 @@ TEST(WellKnownLocationsTest, FailedSystemCallsAreTranslatedAndLeaveTheResult) {
   EXPECT_STREQ("[]C:\\sentinel", result.GetText());
 }
 
+TEST(WellKnownLocationsTest, LocationsAreExactOrShortOrRefused) {
+  ScopedCall shortNames(Win32().GetShortPathNameW, &ShortNames);
+  const struct {
+    const wchar_t* reported;
+    const char* status;
+    const char* native;
+  } rows[] = {
+      // é is in the ANSI code page: the name itself.
+      {L"C:\\Users\\Jos\u00E9\\T\u00E9l\u00E9chargements", "Ok", "C:\\Users\\Jos\xE9\\T\xE9l\xE9" "chargements"},
+      // ō is not: "Novra" would be another folder, the short name is this one.
+      {L"C:\\dl\\N\u014Dvra", "Ok", "C:\\dl\\NVRA~1"},
+      // Neither form: refused.
+      {L"C:\\dl\\\u65E5\u672C", "E_BadName", "C:\\sentinel"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.native);
+    gReported = row.reported;
+    CFSPath result = Sentinel();
+    {
+      ScopedCall fake(Win32().GetWindowsDirectoryW, &ReportWindowsDirectory);
+      EXPECT_EQ(row.status, Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, result)));
+    }
+    EXPECT_STREQ(row.native, result.GetNative());
+    result = Sentinel();
+    gReported += L"\\DAZizarud.exe";
+    {
+      ScopedCall fake(Win32().GetModuleFileNameW, &ReportModuleName);
+      EXPECT_EQ(row.status, Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, result)));
+    }
+    EXPECT_STREQ(row.native, result.GetNative()) << "the program's own folder";
+  }
+}
+
 TEST(WellKnownLocationsTest, UnknownNumbersAreBadArguments) {
   for (int32_t index : {6, 12, -1, 1000}) {
     CFSPath result = Sentinel();
@@ -164,8 +215,8 @@ TEST(WellKnownLocationsTest, UnknownNumbersAreBadArguments) {
 
 TEST(WellKnownLocationsTest, ShellFoldersFallBackBelowTheWindowsDirectory) {
   ScratchDir windows;
-  gReported = windows.Path();
-  ScopedCall fakeWindows(Win32().GetWindowsDirectoryA, &ReportWindowsDirectory);
+  gReported = Wide(windows.Path());
+  ScopedCall fakeWindows(Win32().GetWindowsDirectoryW, &ReportWindowsDirectory);
   ScopedCall noShellFolders(Win32().RegOpenKeyExA, &NoShellFolders);
 
   CFSPath result = Sentinel();
@@ -192,7 +243,7 @@ TEST(WellKnownLocationsTest, ShellFoldersAndProgramFilesComeFromTheRegistry) {
   EXPECT_EQ("Ok", Name(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, programFiles)));
   EXPECT_EQ(S_FSIsDirectory, gLocalFileSystem.GetKind(programFiles)) << programFiles.GetNative();
 
-  FailCall<&Win32Calls::RegQueryValueExA> missing(ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND);
+  FailCall<&Win32Calls::RegQueryValueExW> missing(ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND);
   for (int32_t index : {CLocalFileSystem::kProgramFilesDir, CLocalFileSystem::kCommonFilesDir,
                         CLocalFileSystem::kPersonalDir}) {
     CFSPath result = Sentinel();

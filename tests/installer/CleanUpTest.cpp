@@ -73,7 +73,7 @@ TEST_F(Steps, InstallCleanupNeverForcesADeletion) {
 TEST_F(Steps, InstallCleanupWithoutAnApplicationDirectory) {
   auto installer = NewInstaller();
   {
-    FailCall<&Win32Calls::GetModuleFileNameA> unknown(DWORD{0}, ERROR_ACCESS_DENIED);
+    FailCall<&Win32Calls::GetModuleFileNameW> unknown(DWORD{0}, ERROR_ACCESS_DENIED);
     installer->CleanUp();
   }
   installer.reset();
@@ -176,8 +176,13 @@ TEST_F(Steps, BatchNamesAreOwnOemOrShortOrNone) {
 }
 
 TEST_F(Steps, AFileTheBatchCannotNameStaysAndIsLogged) {
+  // The OEM code page holds none of the names; the ANSI one holds all.
   ScopedCall oem(Win32().WideCharToMultiByte,
-                 +[](UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL usedDefault) WINAPI -> int {
+                 +[](UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out, int size, LPCCH fallback,
+                     LPBOOL usedDefault) WINAPI -> int {
+                   if (codePage != CP_OEMCP) {
+                     return ::WideCharToMultiByte(codePage, flags, text, length, out, size, fallback, usedDefault);
+                   }
                    if (usedDefault != nullptr) *usedDefault = TRUE;
                    return 0;
                  });

@@ -2,6 +2,9 @@
 // On the fake machine of StepsFixture.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "tests/installer/StepsFixture.h"
 
 namespace Vantu::Testing {
@@ -38,6 +41,41 @@ TEST_F(Steps, FailedPlacementSkipsTheRegistryButNotTheMessage) {
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Success!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+}
+
+// The machine's package folder as a name the ANSI code page lacks and the
+// volume keeps no short name for.
+int WINAPI PackageNotInAnsi(UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out, int size, LPCCH fallback,
+                            LPBOOL usedDefault) {
+  const int result = ::WideCharToMultiByte(codePage, flags, text, length, out, size, fallback, usedDefault);
+  if (codePage == CP_ACP && usedDefault != nullptr && std::wcsstr(text, L"Novra Setup") != nullptr) *usedDefault = TRUE;
+  return result;
+}
+
+TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
+  machine.AddMicrosoftVM("lib");
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  ScopedCall ansi(Win32().WideCharToMultiByte, &PackageNotInAnsi);
+  FailCall<&Win32Calls::GetShortPathNameW> noShortNames(DWORD{0}, ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(RunInstall());
+
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+  EXPECT_TRUE(Contains(machine.boxes[0].text, "were not installed")) << machine.boxes[0].text;
+  EXPECT_TRUE(machine.unzipParameters.empty()) << "no tool was started";
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_FALSE(Exists(home + "\\lib\\applet"));
+  EXPECT_FALSE(Exists(machine.programFiles + "\\Novra"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"}), [&] {
+    auto names = List(machine.package);
+    std::sort(names.begin(), names.end());
+    return names;
+  }()) << "the delivery is left as it was, without a batch";
+  EXPECT_TRUE(machine.processCommandLine.empty());
+  EXPECT_TRUE(Contains(Log(), "Failure (E_BadName, 0x80000205): the folder this program runs from has no name it can "
+                              "use; nothing was changed\r\n"));
 }
 
 TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {

@@ -30,10 +30,13 @@ std::string HandleName(HANDLE handle) {
 
 FakeMachine& Machine() { return *FakeMachine::current; }
 
-DWORD CopyOut(const std::string& text, char* buffer, DWORD size) {
-  if (size <= text.size()) return static_cast<DWORD>(text.size() + 1);
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return static_cast<DWORD>(text.size());
+// What the ...W calls give: the machine's names are ANSI texts.
+DWORD CopyOut(const std::string& text, wchar_t* buffer, DWORD size) {
+  const int units = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+  if (units <= 0) return 0;
+  if (size < static_cast<DWORD>(units)) return static_cast<DWORD>(units);
+  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, buffer, static_cast<int>(size));
+  return static_cast<DWORD>(units - 1);
 }
 
 // HKEY_LOCAL_MACHINE lives below the scratch key.
@@ -50,12 +53,12 @@ LONG WINAPI CreateKey(HKEY key, LPCSTR subkey, DWORD reserved, LPSTR keyClass, D
   return ::RegCreateKeyExA(Redirect(key), subkey, reserved, keyClass, options, access, security, result, disposition);
 }
 
-DWORD WINAPI TempPath(DWORD size, LPSTR buffer) { return CopyOut(Machine().temp + "\\", buffer, size); }
+DWORD WINAPI TempPath(DWORD size, LPWSTR buffer) { return CopyOut(Machine().temp + "\\", buffer, size); }
 
-UINT WINAPI WindowsDirectory(LPSTR buffer, UINT size) { return CopyOut(Machine().windows, buffer, size); }
+UINT WINAPI WindowsDirectory(LPWSTR buffer, UINT size) { return CopyOut(Machine().windows, buffer, size); }
 
-DWORD WINAPI ModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {
-  if (module != nullptr) return ::GetModuleFileNameA(module, buffer, size);
+DWORD WINAPI ModuleFileName(HMODULE module, LPWSTR buffer, DWORD size) {
+  if (module != nullptr) return ::GetModuleFileNameW(module, buffer, size);
   return CopyOut(Machine().package + "\\" + Machine().programName, buffer, size);
 }
 
@@ -189,9 +192,9 @@ FakeMachine::FakeMachine() {
   auto& os = Platform::Win32();
   Override(os.RegOpenKeyExA, &OpenKey);
   Override(os.RegCreateKeyExA, &CreateKey);
-  Override(os.GetTempPathA, &TempPath);
-  Override(os.GetWindowsDirectoryA, &WindowsDirectory);
-  Override(os.GetModuleFileNameA, &ModuleFileName);
+  Override(os.GetTempPathW, &TempPath);
+  Override(os.GetWindowsDirectoryW, &WindowsDirectory);
+  Override(os.GetModuleFileNameW, &ModuleFileName);
   Override(os.ShellExecuteExA, &ShellEx);
   Override(os.WaitForSingleObject, &WaitFor);
   Override(os.GetExitCodeProcess, &ExitCode);

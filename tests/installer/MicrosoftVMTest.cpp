@@ -153,7 +153,7 @@ TEST_F(Steps, MicrosoftVMChecksEveryTenthOfASecond) {
 }
 
 TEST_F(Steps, MicrosoftVMWithoutAWindowsDirectory) {
-  FailCall<&Win32Calls::GetWindowsDirectoryA> unknown(0u, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::GetWindowsDirectoryW> unknown(0u, ERROR_ACCESS_DENIED);
   auto installer = NewInstaller();
   EXPECT_FALSE(installer->InstallForMicrosoftVM());
   ASSERT_EQ(1u, machine.boxes.size());
