@@ -413,6 +413,40 @@ TEST_F(Scenario, ADamagedArchiveOverAnOldPackageIsAFatalError) {
   EXPECT_FALSE(Contains(log, "appearred"));
 }
 
+TEST_F(Scenario, AFolderTheAnsiCodePageLacksIsNeverTakenForItsNearTwin) {
+  AddMicrosoftVM("lib");
+  AddSunRuntime("1.4", "2");
+  // kPackage, "Novra Setup", is someone else's folder: the best-fit ANSI
+  // form of the folder the program really runs from.
+  for (const char* name : {"DAZizarud.exe", "unzip.exe", "NovraApplet.jar", "LICENSE"}) {
+    WriteFile(kPackage + "\\" + name, std::string("someone else's ") + name);
+  }
+  const std::wstring root(kRoot.begin(), kRoot.end());
+  const std::wstring folder = root + L"\\N\u014Dvra Setup";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const wchar_t* name : {L"DAZizarud.exe", L"unzip.exe", L"NovraApplet.jar", L"LICENSE"}) {
+    const std::wstring from = std::wstring(delivery.begin(), delivery.end()) + L"\\" + name;
+    ASSERT_TRUE(CopyFileW(from.c_str(), (folder + L"\\" + name).c_str(), FALSE));
+  }
+
+  const RunResult run = RunAsUser(L"\"" + folder + L"\\DAZizarud.exe\"", folder, folder + L"\\TXDELSU.BAT");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_TRUE(run.batchFinished);
+  // Whatever the outcome, the twin is as it was.
+  for (const char* name : {"DAZizarud.exe", "unzip.exe", "NovraApplet.jar", "LICENSE"}) {
+    EXPECT_EQ(std::string("someone else's ") + name, ReadFile(kPackage + "\\" + name)) << name;
+  }
+  EXPECT_FALSE(Exists(kPackage + "\\TXDELSU.BAT"));
+  if (Exists(uninstaller)) {
+    EXPECT_EQ(ReadFile(delivery + "\\DAZizarud.exe"), ReadFile(uninstaller)) << "the uninstaller is this program";
+  }
+  // Wine keeps short names: the program works in its own folder through them.
+  EXPECT_EQ("Success!", run.box.caption) << run.box.text;
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"\\DAZizarud.exe").c_str()))
+      << "the program deleted itself";
+}
+
 // --- The cleanup batch on ordinary folder names ------------------------------
 
 // Waits until path is gone, at most about half a minute.

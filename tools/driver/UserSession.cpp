@@ -130,16 +130,14 @@ std::string IconOf(HWND box) {
 
 }  // namespace
 
-RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
-                    void (*beforeOk)(const MessageBox&)) {
+namespace {
+
+// Watches a started program as a person would: reads its final box, presses
+// OK, waits for it to end and for its batch (batchExists) to go.
+template <typename BatchExists>
+RunResult Watch(const PROCESS_INFORMATION& started, BatchExists batchExists, bool watchBatch,
+                void (*beforeOk)(const MessageBox&)) {
   RunResult result;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  std::string line = commandLine;
-  Require(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
-                         &started) != FALSE,
-          "cannot start " + commandLine);
   const ScopedProcessInformation process(started);
 
   // The install waits up to 15 s for the unzip tool; allow well beyond that.
@@ -166,12 +164,40 @@ RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, 
   if (!result.exited) TerminateProcess(process.process.Get(), 99);
   GetExitCodeProcess(process.process.Get(), &result.exitCode);
 
-  if (!batchPath.empty()) {
-    for (int i = 0; i < 600 && Exists(batchPath); ++i) Sleep(100);
-    result.batchFinished = !Exists(batchPath);
+  if (watchBatch) {
+    for (int i = 0; i < 600 && batchExists(); ++i) Sleep(100);
+    result.batchFinished = !batchExists();
     Sleep(300);  // the command interpreter ends after deleting its file
   }
   return result;
+}
+
+}  // namespace
+
+RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
+                    void (*beforeOk)(const MessageBox&)) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::string line = commandLine;
+  Require(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
+                         &started) != FALSE,
+          "cannot start " + commandLine);
+  return Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), beforeOk);
+}
+
+RunResult RunAsUser(const std::wstring& commandLine, const std::wstring& workDir, const std::wstring& batchPath,
+                    void (*beforeOk)(const MessageBox&)) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::wstring line = commandLine;
+  Require(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
+                         &started) != FALSE,
+          "cannot start a program by its UTF-16 name");
+  return Watch(
+      started, [&] { return GetFileAttributesW(batchPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, !batchPath.empty(),
+      beforeOk);
 }
 
 }  // namespace UserSession

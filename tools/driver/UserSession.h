@@ -36,5 +36,8 @@ struct RunResult {
 // given) to disappear.
 RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
                     void (*beforeOk)(const MessageBox&) = nullptr);
+// The same by UTF-16 names, for folders the ANSI code page cannot name.
+RunResult RunAsUser(const std::wstring& commandLine, const std::wstring& workDir, const std::wstring& batchPath,
+                    void (*beforeOk)(const MessageBox&) = nullptr);
 
 }  // namespace UserSession
