@@ -44,14 +44,21 @@ void CheckRoundTrip(const CFSPath& path) {
 
 // A colon or a double separator anywhere in a text decides its root, so a
 // path whose text holds one elsewhere than a drive or share prefix may gain
-// or lose its root when a component is added. The append oracle keeps to
+// or lose its root when a component is added; so does a server without a
+// share. The append oracle keeps to
 // texts whose root cannot move.
 bool HasStableRoot(const char* native) {
   const char* colon = std::strchr(native, ':');
   const bool driveColon = colon == native + 1 && std::isalpha(static_cast<unsigned char>(native[0]));
   if (colon != nullptr && (!driveColon || std::strchr(colon + 1, ':') != nullptr)) return false;
   const char* twin = std::strstr(native, "\\\\");
-  return twin == nullptr || (twin == native && std::strstr(twin + 1, "\\\\") == nullptr);
+  if (twin == nullptr) return true;
+  if (twin != native || std::strstr(twin + 1, "\\\\") != nullptr) return false;
+  // A share root needs a share: "\\\\srv\\" (a server alone) takes the next
+  // component as its share.
+  CString root;
+  const int32_t length = Vantu::gLocalPathDefinition.GetRoot(native, root);
+  return length > 0 && root.GetText()[length - 1] != '\\';
 }
 
 // The parent of path + component is path itself, for a rooted path that
