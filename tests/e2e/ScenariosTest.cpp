@@ -309,24 +309,19 @@ TEST_F(Scenario, AnotherVendorsClassesUnderOrgOutliveTheUninstall) {
   EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
 }
 
-TEST_F(Scenario, BlanksBeforeTheArgumentStillUninstall) {
+TEST_F(Scenario, UninstallWithOrWithoutBlanksAfterTheQuotedName) {
   AddMicrosoftVM("trustlib");
   AddSunRuntime("1.4", "2");
-  ASSERT_EQ("Success!", Install().box.caption);
-  const RunResult run = RunAsUser("\"" + uninstaller + "\"    -u", WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
-  ASSERT_TRUE(run.box.shown);
-  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
-  EXPECT_FALSE(Exists(java + "\\trustlib\\novra3"));
-}
-
-TEST_F(Scenario, NoBlankAfterTheQuotedNameStillUninstalls) {
-  AddMicrosoftVM("trustlib");
-  AddSunRuntime("1.4", "2");
-  ASSERT_EQ("Success!", Install().box.caption);
-  const RunResult run = RunAsUser("\"" + uninstaller + "\"-u", WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
-  ASSERT_TRUE(run.box.shown);
-  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
-  EXPECT_FALSE(Exists(java + "\\trustlib\\novra3"));
+  for (const char* arguments : {"    -u", "-u"}) {
+    SCOPED_TRACE(testing::Message() << "[" << arguments << "]");
+    CopyFolder(delivery, kPackage);
+    ASSERT_EQ("Success!", Install().box.caption);
+    const RunResult run =
+        RunAsUser("\"" + uninstaller + "\"" + arguments, WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
+    ASSERT_TRUE(run.box.shown);
+    EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+    EXPECT_FALSE(Exists(java + "\\trustlib\\novra3"));
+  }
 }
 
 TEST_F(Scenario, UninstallWithAFailingStepWarns) {
