@@ -18,37 +18,14 @@ using Platform::ScopedHandle;
 using Platform::ScopedProcessInformation;
 using Platform::Win32;
 
-// text in the OEM code page, the one the command interpreter reads batch
-// files in; false unless every character converts exactly (no best fit, no
-// default character).
-bool ToOemExactly(const wchar_t* text, CString& oem) {
-  auto& os = Win32();
-  BOOL usedDefault = FALSE;
-  const int size = os.WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
-  if (size <= 0 || usedDefault) return false;
-  CString converted;
-  {
-    CStringBufferGuard guard(converted, size);
-    if (guard.Get() == nullptr) return false;
-    guard.Get()[0] = '\0';
-    if (os.WideCharToMultiByte(CP_OEMCP, WC_NO_BEST_FIT_CHARS, text, -1, guard.Get(), size, nullptr, &usedDefault) !=
-            size ||
-        usedDefault) {
-      guard.Get()[0] = '\0';
-      return false;
-    }
-  }
-  oem.Assign(converted.GetText());
-  return true;
-}
-
 }  // namespace
 
 bool NameForBatch(const CFSPath& file, CString& name) {
   CString own;
   if (file.GetPartText(CFSPath::kFileName, own).IsFailure() || own.IsEmpty()) return false;
+  // The command interpreter reads batch files in the OEM code page.
   const CWideString wideOwn(own.GetText());
-  if (ToOemExactly(wideOwn.GetBuffer(), name)) return true;
+  if (ToMultiByteExactly(CP_OEMCP, wideOwn.GetBuffer(), name)) return true;
 
   // The short name names the same file; it must convert exactly as well.
   const CWideString widePath(file.GetNative());
@@ -64,7 +41,7 @@ bool NameForBatch(const CFSPath& file, CString& name) {
   for (const wchar_t* p = shortName; *p != 0; ++p) {
     if (*p == L'\\') shortName = p + 1;
   }
-  return *shortName != 0 && ToOemExactly(shortName, name);
+  return *shortName != 0 && ToMultiByteExactly(CP_OEMCP, shortName, name);
 }
 
 namespace {

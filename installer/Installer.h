@@ -28,6 +28,18 @@ Vantu::CString FolderNames(const Vantu::CFSPath& directory);
 bool ListHolds(const Vantu::CString& list, const char* name);
 // Appends to list each name of names that neither list nor except holds.
 void AddNames(Vantu::CString& list, const Vantu::CString& names, const Vantu::CString& except);
+// Calls visit(name) for each non-empty name of list, in order.
+template <typename Visit>
+void ForEachName(const Vantu::CString& list, Visit visit) {
+  for (int32_t start = 0, end = list.FindChar('|', 0); end >= 0; start = end + 1, end = list.FindChar('|', start)) {
+    Vantu::CString name;
+    name.AssignSubstring(list.GetText(), start, end - start);
+    if (!name.IsEmpty()) visit(name.GetText());
+  }
+}
+
+// The product's own key under the Windows uninstall key.
+Vantu::CString UninstallKeyPath();
 
 // The running program's own file, by the name the system started it under
 // (a browser saves a second download as "DAZizarud (1).exe").

@@ -22,24 +22,20 @@ bool CUninstaller::UnregisterUninstall() {
 }
 
 bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
-  CString keyPath(Product::kUninstallParentKey);
-  keyPath.Append(Product::kName);
   CRegistryKey key;
   CString record;
-  if (!key.Open(keyPath.GetText(), CRegistryKey::ReadOnly) || !key.QueryString(Product::kOrgPackagesValue, record)) {
+  if (!key.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly) || !key.QueryString(Product::kOrgPackagesValue, record)) {
     // An entry from before the record: which of org's folders are ours is
     // not known, so none goes.
     log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
     return false;
   }
   bool result = true;
-  for (int32_t start = 0, end = record.FindChar('|', 0); end >= 0; start = end + 1, end = record.FindChar('|', start)) {
-    CString name;
-    name.AssignSubstring(record.GetText(), start, end - start);
-    const CFSPath package = Below(org, name.GetText());
-    if (name.IsEmpty() || gLocalFileSystem.CheckIsDirectory(package) != Ok) continue;
+  ForEachName(record, [&](const char* name) {
+    const CFSPath package = Below(org, name);
+    if (gLocalFileSystem.CheckIsDirectory(package) != Ok) return;  // already gone
     if (gLocalFileSystem.DeleteDirectoryTree(package, true).IsFailure()) result = false;
-  }
+  });
   // org goes too once nothing else is in it; another vendor's packages keep it.
   if (result && gLocalFileSystem.CheckDirectoryEmpty(org) == Ok &&
       gLocalFileSystem.DeleteDirectory(org, true).IsFailure()) {

@@ -34,12 +34,9 @@ bool CInstaller::PlaceUninstaller() {
 }
 
 bool CInstaller::RegisterUninstall() {
-  CString keyPath(Product::kUninstallParentKey);
-  keyPath.Append(Product::kName);
   bool result = true;
-
   CRegistryKey key;
-  if (!log->LogResult(key.Open(keyPath.GetText(), CRegistryKey::CreateWritable),
+  if (!log->LogResult(key.Open(UninstallKeyPath().GetText(), CRegistryKey::CreateWritable),
                       "Open Novra Browser Controls uninstall registry key.", true)) {
     return false;
   }

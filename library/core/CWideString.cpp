@@ -70,6 +70,28 @@ void CWideString::UnlockBuffer() {
   length = n;
 }
 
+bool ToMultiByteExactly(unsigned codePage, const wchar_t* text, CString& out) {
+  if (text == nullptr) return false;
+  auto& os = Platform::Win32();
+  BOOL usedDefault = FALSE;
+  const int size = os.WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
+  if (size <= 0 || usedDefault) return false;
+  CString converted;
+  {
+    CStringBufferGuard guard(converted, size);
+    if (guard.Get() == nullptr) return false;
+    guard.Get()[0] = '\0';
+    if (os.WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, -1, guard.Get(), size, nullptr, &usedDefault) !=
+            size ||
+        usedDefault) {
+      guard.Get()[0] = '\0';
+      return false;
+    }
+  }
+  out.Assign(converted.GetText());
+  return true;
+}
+
 void CWideString::AssignMultiByte(const char* text) {
   Empty();
   if (text == nullptr) return;

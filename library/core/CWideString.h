@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "library/core/CString.h"
+
 namespace Vantu {
 
 class CWideString {
@@ -49,5 +51,10 @@ class CWideString {
   int32_t length;
   wchar_t* buffer;
 };
+
+// text converted to the code page codePage (CP_ACP, CP_OEMCP, ...) into out,
+// only when every character converts exactly: no best-fit stand-in ("o" for
+// "ō") and no default character. False, out unchanged, otherwise.
+bool ToMultiByteExactly(unsigned codePage, const wchar_t* text, CString& out);
 
 }  // namespace Vantu

@@ -15,24 +15,6 @@ constexpr const char* kShellFoldersKey =
     "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kMachineKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion";
 
-// text in the ANSI code page, when every character converts exactly.
-bool ToAnsiExactly(const wchar_t* text, CString& ansi) {
-  auto& os = Win32();
-  BOOL usedDefault = FALSE;
-  const int size = os.WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &usedDefault);
-  if (size <= 0 || usedDefault) return false;
-  CStringBufferGuard guard(ansi, size);
-  if (guard.Get() == nullptr) return false;
-  guard.Get()[0] = '\0';
-  const int written =
-      os.WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, guard.Get(), size, nullptr, &usedDefault);
-  if (written != size || usedDefault) {
-    guard.Get()[0] = '\0';
-    return false;
-  }
-  return true;
-}
-
 // A directory named by a ...W system call, as an exact local path: Ok and
 // result set, or the failure of the call translated (the thread's last
 // error is read right after it), or E_BadName.
@@ -66,13 +48,13 @@ RStatus ModuleDirectory(HMODULE module, CFSPath& result) {
 RStatus ToExactLocalPath(const wchar_t* wide, CFSPath& result) {
   if (wide == nullptr || *wide == 0) return E_BadArgument;
   CString ansi;
-  if (!ToAnsiExactly(wide, ansi)) {
+  if (!ToMultiByteExactly(CP_ACP, wide, ansi)) {
     // The ANSI form would be a best-fit stand-in ("Novra" for "Nōvra"),
     // naming another folder or none: the short name names this one.
     CWideString shortName;
     const DWORD length = ReadSystemText(
         [wide](wchar_t* buffer, DWORD size) { return Win32().GetShortPathNameW(wide, buffer, size); }, shortName);
-    if (length == 0 || !ToAnsiExactly(shortName.GetBuffer(), ansi)) return E_BadName;
+    if (length == 0 || !ToMultiByteExactly(CP_ACP, shortName.GetBuffer(), ansi)) return E_BadName;
   }
   result.SetLocal(ansi.GetText());
   return Ok;

@@ -1,6 +1,6 @@
 // Feeds arbitrary texts through placeholder formatting: the text, a name, a
 // value (which may hold placeholders itself), delimiters of any length,
-// specs of any width, and a global table whose values may refer to each
+// placeholder specs of any width, and a global table whose values may refer to each
 // other. Besides memory and UB errors (the sanitizers), it checks:
 //   * ParseSpec keeps the width within 0..kMaxFieldWidth and the pad blank or 0;
 //   * PadValue gives the value right-aligned in exactly max(width, length) bytes;
@@ -9,7 +9,7 @@
 //   * expansions and substitutions end, within their bounds.
 //
 // Input: texts separated by line feeds: text, name, value, delimiters,
-// spec, then name/value pairs for the global table.
+// placeholder spec, then name/value pairs for the global table.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

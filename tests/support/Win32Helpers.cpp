@@ -129,22 +129,56 @@ bool RemoveFolderLink(const std::string& link) {
                  link);
 }
 
+namespace {
+
+std::wstring Widened(const std::string& ansi) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), units);
+  wide.resize(wide.size() - 1);
+  return wide;
+}
+
+std::string Narrowed(const std::wstring& wide) {
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<size_t>(bytes > 0 ? bytes : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), bytes, nullptr, nullptr);
+  ansi.resize(ansi.size() - 1);
+  return ansi;
+}
+
+// By UTF-16 names, so that a folder the ANSI code page cannot name (a test
+// makes "Nōvra Setup") goes too.
+void RemoveTreeByWideNames(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  {
+    const ScopedFind search(FindFirstFileW((path + L"\\*").c_str(), &entry));
+    if (search.IsValid()) {
+      do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring child = path + L"\\" + name;
+        if (IsLinkEntry(entry.dwFileAttributes)) {
+          RemoveFolderLink(Narrowed(child));  // the tests' links have plain names
+          continue;
+        }
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTreeByWideNames(child);
+        } else {
+          DeleteFileW(child.c_str());
+        }
+      } while (FindNextFileW(search.Get(), &entry));
+    }
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
 void RemoveTree(const std::string& path) {
   if (RemoveFolderLink(path)) return;
-  ForEachEntry(path, [&](const WIN32_FIND_DATAA& entry) {
-    const std::string child = path + "\\" + entry.cFileName;
-    if (IsLinkEntry(entry.dwFileAttributes)) {
-      RemoveFolderLink(child);
-      return;
-    }
-    SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      RemoveTree(child);
-    } else {
-      DeleteFileA(child.c_str());
-    }
-  });
-  RemoveDirectoryA(path.c_str());
+  RemoveTreeByWideNames(Widened(path));
 }
 
 void CopyFolder(const std::string& from, const std::string& to) {
