@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "installer/CommandLine.h"
 #include "installer/LogStream.h"
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
@@ -57,8 +58,9 @@ Vantu::CString PluginVersionKey(const Vantu::CString& version);
 // The JavaHome of the runtime whose registry key is keyPath, with what fails
 // logged ("couldn't open plug-in reg key", "couldn't read JavaHome").
 // A JavaHome that is not an absolute path (IsAbsolute) names no folder of its own.
+// Without a log nothing is written.
 enum class JavaHomeLookup { kNoKey, kNoValue, kNotAbsolute, kFound };
-JavaHomeLookup FindJavaHome(CLogStream& log, const Vantu::CString& keyPath, Vantu::CFSPath& javaHome);
+JavaHomeLookup FindJavaHome(CLogStream* log, const Vantu::CString& keyPath, Vantu::CFSPath& javaHome);
 
 class CInstaller {
  public:
@@ -101,6 +103,8 @@ class CInstaller {
   Vantu::CFSPath appDir;
   bool warning;
   bool inUseNoticeGiven;
+  // No message box in this run: no one is there to close it.
+  bool silent = false;
   std::unique_ptr<CLogStream> log;
 
  private:
@@ -155,11 +159,27 @@ class CUninstaller {
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
 };
 
-// The drivers; both return true.
 // directory\name, for the product's own fixed names. A name that the path
 // refuses gives an unbound path, so that the step's next file-system call
 // fails and is logged: it never acts on the directory itself.
 Vantu::CFSPath Below(const Vantu::CFSPath& directory, const char* name);
 
-bool RunInstall();
-bool RunUninstall();
+// The product's record of the folders its installs placed under org ("" when
+// there is none), read without logging.
+Vantu::CString ReadOrgPackagesRecord();
+// Whether anything an install places is still on the machine: the uninstall
+// entry, the package folders under the Windows directory's JAVA\lib or
+// JAVA\trustlib (those under org as orgRecord names them), or the archive in
+// the lib\applet folder of a registered Java runtime. True too when that
+// cannot be told (no Windows directory). Writes nothing to any log.
+bool ProductRemains(const Vantu::CString& orgRecord);
+
+// The drivers: the steps of one install or uninstall, the final box (none
+// when the request is silent), then the log closed and copied where asked.
+// Each returns the run's exit code (ExitCodes.h).
+int RunInstall(const RunRequest& request = RunRequest());
+int RunUninstall(const RunRequest& request = RunRequest());
+// The run the command line asks for: the help box, or one install or
+// uninstall at a time on the machine, silent where no one could see a box.
+// Returns the exit code.
+int RunRequested(RunRequest request);

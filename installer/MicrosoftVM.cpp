@@ -48,7 +48,7 @@ bool CInstaller::InstallForMicrosoftVM() {
   CFSPath classDirectory;
   const RStatus windows = gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, classDirectory);
   if (!log->LogStatus(windows, "Unable to get Windows system dir", true)) {
-    Platform::Win32().MessageBoxA(nullptr, "Unable to get Windows directory location", "Error!", MB_ICONHAND);
+    if (!silent) Platform::Win32().MessageBoxA(nullptr, "Unable to get Windows directory location", "Error!", MB_ICONHAND);
     return false;
   }
   classDirectory = Below(classDirectory, "JAVA");

@@ -21,6 +21,11 @@ inline constexpr const char* kUnnamedFolderText =
     "this system.\n\nPlease move the program and the files delivered with it to a folder with a plainer name "
     "and start it again.\n";
 
+// The box of a run that found another install or uninstall going on.
+inline constexpr const char* kAnotherRunText =
+    "Another installation or removal of Novra Browser Controls is in progress.\n\nPlease wait until it has "
+    "finished, then start this program again.\n";
+
 // Files delivered together and placed.
 inline constexpr const char* kLogFileName = "DAZizarud.log";
 inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";

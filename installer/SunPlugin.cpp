@@ -38,13 +38,14 @@ CString PluginVersionKey(const CString& version) {
   return keyPath;
 }
 
-JavaHomeLookup FindJavaHome(CLogStream& log, const CString& keyPath, CFSPath& javaHome) {
+JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& javaHome) {
+  const auto check = [log](bool ok, const char* failureLine) { return log == nullptr ? ok : log->LogResult(ok, failureLine, true); };
   CRegistryKey key;
-  if (!log.LogResult(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key", true)) {
+  if (!check(key.Open(keyPath.GetText(), CRegistryKey::ReadOnly), "couldn't open plug-in reg key")) {
     return JavaHomeLookup::kNoKey;
   }
   CString text;
-  if (!log.LogResult(key.QueryString("JavaHome", text), "couldn't read JavaHome", true)) return JavaHomeLookup::kNoValue;
+  if (!check(key.QueryString("JavaHome", text), "couldn't read JavaHome")) return JavaHomeLookup::kNoValue;
   CFSPath home;
   home.SetLocal(text.GetText());
   if (!IsAbsolute(home)) return JavaHomeLookup::kNotAbsolute;
@@ -122,7 +123,7 @@ bool CInstaller::InstallIntoJavaHome(const CString& keyPath) {
 
 bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletDirectory) {
   CFSPath home;
-  switch (FindJavaHome(*log, keyPath, home)) {
+  switch (FindJavaHome(log.get(), keyPath, home)) {
     case JavaHomeLookup::kNoKey:
       return false;
     case JavaHomeLookup::kNoValue:

@@ -7,6 +7,7 @@
 #include "installer/Product.h"
 #include "library/core/CRegistryKey.h"
 #include "library/filesystem/CLocalFileSystem.h"
+#include "platform/Seam.h"
 
 using namespace Vantu;
 
@@ -21,10 +22,25 @@ bool CUninstaller::UnregisterUninstall() {
   return true;
 }
 
-bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
+namespace {
+
+bool ReadOrgPackagesRecord(CString& record) {
   CRegistryKey key;
+  return key.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly) &&
+         key.QueryString(Product::kOrgPackagesValue, record);
+}
+
+}  // namespace
+
+CString ReadOrgPackagesRecord() {
   CString record;
-  if (!key.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly) || !key.QueryString(Product::kOrgPackagesValue, record)) {
+  if (!ReadOrgPackagesRecord(record)) record.Empty();
+  return record;
+}
+
+bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
+  CString record;
+  if (!ReadOrgPackagesRecord(record)) {
     // An entry from before the record: which of org's folders are ours is
     // not known, so none goes.
     log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
@@ -99,7 +115,7 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
 
 bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDirectory) {
   CFSPath home;
-  if (FindJavaHome(*log, keyPath, home) != JavaHomeLookup::kFound) return false;
+  if (FindJavaHome(log.get(), keyPath, home) != JavaHomeLookup::kFound) return false;
   appletDirectory = Below(Below(home, "lib"), "applet");
   return true;
 }
@@ -155,4 +171,42 @@ bool CUninstaller::UninstallFromSunPlugin() {
     result = true;
   }
   return result;
+}
+
+bool ProductRemains(const CString& orgRecord) {
+  // Anything at the path, or a path that cannot be looked at, counts.
+  const auto there = [](const CFSPath& path) { return gLocalFileSystem.GetKind(path) != E_NotFound; };
+
+  CRegistryKey entry;
+  if (entry.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly)) return true;
+  // A key this run may not open is still there.
+  if (Platform::Win32().GetLastError() != ERROR_FILE_NOT_FOUND) return true;
+
+  CFSPath windows;
+  if (gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, windows).IsFailure()) return true;
+  const CFSPath java = Below(windows, "JAVA");
+  for (const char* classes : {"lib", "trustlib"}) {
+    const CFSPath directory = Below(java, classes);
+    if (there(Below(directory, Product::kPackageDirectory)) || there(Below(directory, "novra"))) return true;
+    bool orgPackage = false;
+    const CFSPath org = Below(directory, Product::kOrgRoot);
+    ForEachName(orgRecord, [&](const char* name) { orgPackage = orgPackage || there(Below(org, name)); });
+    if (orgPackage) return true;
+  }
+
+  // The runtimes an install may have placed the archive for: 1.4, 1.3 and
+  // every version named under the plug-in key.
+  const auto archiveThere = [&](const CString& keyPath) {
+    CFSPath home;
+    if (FindJavaHome(nullptr, keyPath, home) != JavaHomeLookup::kFound) return false;
+    return there(Below(Below(Below(home, "lib"), "applet"), Product::kArchiveFileName));
+  };
+  if (archiveThere(Product::kRuntime14Key) || archiveThere(Product::kRuntime13Key)) return true;
+  CRegistryKey plugin(Product::kPluginKey, CRegistryKey::ReadOnly);
+  CRegistryKeyIterator versions(plugin);
+  CString name;
+  while (versions.Next(name)) {
+    if (archiveThere(PluginVersionKey(name))) return true;
+  }
+  return false;
 }

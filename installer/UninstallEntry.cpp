@@ -59,6 +59,9 @@ bool CInstaller::RegisterUninstall() {
   command.Append(uninstaller.GetNative());
   command.Append("\" -u");
   write("UninstallString", command.GetText(), "Create UninstallString registry key", false);
+  // What a deployment tool runs to remove the product without a box.
+  command.Append(" /S");
+  write("QuietUninstallString", command.GetText(), "Create QuietUninstallString registry key.", true);
   write("Publisher", Product::kPublisher, "Create Publisher registry key.", false);
   write("DisplayVersion", Product::kRegistryVersion, "Create DisplayVersion registry key.", false);
   write("VersionMajor", Product::kRegistryVersion, "Create Major Version registry key.", false);

@@ -97,11 +97,13 @@ struct Win32Calls {
   Bound<decltype(&::CloseHandle)> CloseHandle;
   Bound<decltype(&::WriteFile)> WriteFile;
   Bound<decltype(&::CopyFileA)> CopyFileA;
+  Bound<decltype(&::CopyFileW)> CopyFileW;
   Bound<decltype(&::MoveFileA)> MoveFileA;
   Bound<decltype(&::DeleteFileA)> DeleteFileA;
   Bound<decltype(&::CreateDirectoryA)> CreateDirectoryA;
   Bound<decltype(&::RemoveDirectoryA)> RemoveDirectoryA;
   Bound<decltype(&::GetFileAttributesA)> GetFileAttributesA;
+  Bound<decltype(&::GetFileAttributesW)> GetFileAttributesW;
   Bound<decltype(&::SetFileAttributesA)> SetFileAttributesA;
   Bound<decltype(&::FindFirstFileA)> FindFirstFileA;
   Bound<decltype(&::FindNextFileA)> FindNextFileA;
@@ -140,9 +142,14 @@ struct Win32Calls {
   Bound<decltype(&::GetCurrentProcess)> GetCurrentProcess;
   Bound<decltype(&::GetCurrentThread)> GetCurrentThread;
   Bound<decltype(&::GetVersionExA)> GetVersionExA;
-  Bound<decltype(&::GetCommandLineA)> GetCommandLineA;
+  Bound<decltype(&::GetCommandLineW)> GetCommandLineW;
+  // One run at a time on the machine.
+  Bound<decltype(&::CreateMutexW)> CreateMutexW;
+  Bound<decltype(&::ReleaseMutex)> ReleaseMutex;
   // User interface: the message boxes and the timed wait.
   Bound<decltype(&::MessageBoxA)> MessageBoxA;
+  Bound<decltype(&::GetProcessWindowStation)> GetProcessWindowStation;
+  Bound<decltype(&::GetUserObjectInformationA)> GetUserObjectInformationA;
   Bound<decltype(&::SetTimer)> SetTimer;
   Bound<decltype(&::KillTimer)> KillTimer;
   Bound<decltype(&::GetMessageA)> GetMessageA;

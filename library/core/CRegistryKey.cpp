@@ -97,6 +97,9 @@ bool CRegistryKey::OpenSubkey(const char* relative, CRegistryKey& destination, i
   if (result != ERROR_SUCCESS) {
     // Whatever a failed call left in the out parameter is no key of ours.
     static_cast<void>(opened.Release());
+    // The registry returns its error; the caller finds it where Win32 keeps
+    // errors, to tell a missing key from one it may not open.
+    os.SetLastError(static_cast<DWORD>(result));
     return false;
   }
   destination.Close();

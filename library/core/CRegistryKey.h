@@ -41,7 +41,8 @@ class CRegistryKey {
   bool Open(const char* path, int32_t mode);
   // Opens the subkey at relative path below this key into destination.
   // A mode other than the three fails without a Win32 call. On failure the
-  // destination is unchanged; on success its previous handle is released and
+  // destination is unchanged and a failed Win32 call's error is the last
+  // error (ERROR_FILE_NOT_FOUND for a missing key); on success its previous handle is released and
   // its cached figures are dropped.
   bool OpenSubkey(const char* relative, CRegistryKey& destination, int32_t mode) const;
   // Releases the handle; predefined roots are never closed and stay held.

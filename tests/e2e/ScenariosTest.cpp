@@ -2,6 +2,7 @@
 // used as a person would use it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -132,6 +133,7 @@ TEST_F(Scenario, InstallForBothJavaVMs) {
       {"DisplayName", "Novra Browser Controls"},
       {"DisplayIcon", uninstaller},
       {"UninstallString", "\"" + uninstaller + "\" -u"},
+      {"QuietUninstallString", "\"" + uninstaller + "\" -u /S"},
       {"Publisher", "Tavix, Inc."},
       {"DisplayVersion", "3.5"},
       {"VersionMajor", "3.5"},
@@ -196,7 +198,7 @@ TEST_F(Scenario, NoJavaVMAtAllIsAFatalErrorWithoutText) {
   EXPECT_EQ("Fatal Error!", run.box.caption);
   EXPECT_EQ("hand", run.box.icon);
   EXPECT_EQ("", run.box.text);
-  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(1603u, run.exitCode) << "a caller learns what the person reads";
   EXPECT_TRUE(run.batchFinished);
   const std::string log = Log();
   ExpectLogShape(log);
@@ -334,6 +336,7 @@ TEST_F(Scenario, UninstallWithAFailingStepWarns) {
   EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", run.box.text);
   EXPECT_EQ("none", run.box.icon);
   EXPECT_TRUE(run.batchFinished);
+  EXPECT_EQ(0u, run.exitCode) << "the warning is about a Java VM that was never there: nothing is left";
   EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "the other steps still ran";
   EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(Exists(uninstaller));
@@ -539,6 +542,139 @@ TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
   EXPECT_EQ("Novra Browser Controls removed", run.box.text);
   EXPECT_TRUE(run.batchFinished);
   EXPECT_TRUE(List(folder).empty()) << "the uninstaller and its batch are gone";
+}
+
+// --- Unattended runs ---------------------------------------------------------
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class Unattended : public Scenario {
+ protected:
+  RunResult Silent(const std::string& arguments) {
+    return RunAsUser("\"" + kPackage + "\\DAZizarud.exe\" " + arguments, kPackage, "");
+  }
+  // A run that must show nothing at all.
+  static void ExpectNoWindow(const RunResult& run) {
+    EXPECT_FALSE(run.box.shown) << run.box.caption << ": " << run.box.text;
+    EXPECT_FALSE(run.otherWindow);
+    EXPECT_TRUE(run.exited);
+  }
+  const std::vector<std::string> deliveredFiles = Sorted(List(DeliveryFolder()));
+};
+
+TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const RunResult install = Silent("/S");
+  ExpectNoWindow(install);
+  EXPECT_EQ(0u, install.exitCode);
+  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage))) << "the delivery folder stays as delivered";
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+  EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  std::string quiet;
+  ASSERT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString", quiet));
+  EXPECT_EQ("\"" + uninstaller + "\" -u /S", quiet);
+  const std::string log = Log();
+  ExpectLogShape(log);
+  EXPECT_FALSE(Contains(log, "Cleaning up"));
+  EXPECT_TRUE(EndsWith(log, "Success: Create registry entries\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
+      << log;
+
+  // As winget removes it: the entry's quiet command.
+  const RunResult uninstall = RunAsUser(quiet, WindowsDirectory(), productFolder + "\\TXDELSU.BAT");
+  ExpectNoWindow(uninstall);
+  EXPECT_EQ(0u, uninstall.exitCode);
+  EXPECT_TRUE(uninstall.batchFinished);
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_FALSE(Exists(java + "\\lib\\org"));
+  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_TRUE(List(productFolder).empty()) << "the uninstaller removed itself";
+  EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\n"
+                              "Result: Success! (exit code 0: success)\r\n"))
+      << Log();
+}
+
+TEST_F(Unattended, SilentInstallWithoutAnyJavaVMFails) {
+  const RunResult run = Silent("/quiet");
+  ExpectNoWindow(run);
+  EXPECT_EQ(1603u, run.exitCode);
+  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
+}
+
+TEST_F(Unattended, HelpShowsOneBoxAndChangesNothing) {
+  AddMicrosoftVM("lib");
+  WriteFile(logPath, "an earlier run's log");
+  const RunResult run = Silent("/?");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_FALSE(run.otherWindow);
+  EXPECT_EQ("Novra Browser Controls", run.box.caption);
+  EXPECT_EQ("asterisk", run.box.icon);
+  EXPECT_TRUE(Contains(run.box.text, "/S, /quiet")) << run.box.text;
+  EXPECT_TRUE(Contains(run.box.text, "1618\t")) << run.box.text;
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_EQ("an earlier run's log", ReadFile(logPath));
+
+  const RunResult silent = Silent("/S /help");
+  ExpectNoWindow(silent);
+  EXPECT_EQ(0u, silent.exitCode);
+  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+}
+
+TEST_F(Unattended, TheLogIsCopiedIntoAFolderWithBlanks) {
+  AddMicrosoftVM("lib");
+  const std::string folder = kRoot + "\\deployment logs";
+  MakeDirectories(folder);
+  const RunResult run = Silent("/S /LOG=\"" + folder + "\\novra install.log\"");
+  ExpectNoWindow(run);
+  EXPECT_EQ(0u, run.exitCode);
+  const std::string log = Log();
+  EXPECT_TRUE(EndsWith(log, "(exit code 0: success)\r\n"));
+  EXPECT_EQ(log, ReadFile(folder + "\\novra install.log"));
+}
+
+// Starts a silent install while the person's install shows its final box.
+RunResult gSecondRun;
+void SecondRunWhileTheBoxShows(const UserSession::MessageBox&) {
+  gSecondRun = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\" /S /LOG=\"" + kRoot + "\\second.log\"", kPackage, "");
+}
+
+TEST_F(Unattended, ASecondRunWhileOneIsInProgress) {
+  AddMicrosoftVM("lib");
+  const RunResult first =
+      RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, kPackage + "\\TXDELSU.BAT", &SecondRunWhileTheBoxShows);
+  ASSERT_TRUE(first.box.shown);
+  EXPECT_EQ("Success!", first.box.caption);
+  EXPECT_EQ(0u, first.exitCode);
+  ExpectNoWindow(gSecondRun);
+  EXPECT_EQ(1618u, gSecondRun.exitCode);
+  // The first run's log was not touched: the second could not open it.
+  EXPECT_FALSE(Contains(Log(), "another run"));
+  EXPECT_TRUE(Contains(Log(), "Success: Create registry entries\r\n"));
+  // Both runs are one user's, with one log file, which the first holds: the
+  // second has no log of its own to copy, and its exit code says it all.
+  EXPECT_FALSE(Exists(kRoot + "\\second.log"));
+}
+
+TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
+  AddMicrosoftVM("lib");
+  AddSunRuntime("1.4", "2");
+  const RunResult run = RunOnInvisibleStation("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
+  EXPECT_TRUE(run.exited) << "it waited on a box no one can see";
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success)\r\n")) << Log();
 }
 
 }  // namespace

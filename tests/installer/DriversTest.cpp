@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <cwchar>
 
+#include "installer/ExitCodes.h"
+#include "installer/Unattended.h"
 #include "tests/installer/StepsFixture.h"
 
 namespace Vantu::Testing {
@@ -13,7 +16,7 @@ namespace {
 TEST_F(Steps, InstallRunWithBothVMsAndAnOutOfDatePlugin) {
   machine.AddMicrosoftVM("lib");
   machine.AddSunRuntime(kRuntime14, "0");
-  EXPECT_TRUE(RunInstall());
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall());
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.0\n\n" + kOutOfDateNotice, machine.boxes[0].text);
   EXPECT_EQ("Warning!", machine.boxes[0].caption);
@@ -23,7 +26,7 @@ TEST_F(Steps, InstallRunWithBothVMsAndAnOutOfDatePlugin) {
 }
 
 TEST_F(Steps, InstallRunWithoutAnyVM) {
-  EXPECT_TRUE(RunInstall());
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("", machine.boxes[0].text);
   EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
@@ -33,7 +36,7 @@ TEST_F(Steps, InstallRunWithoutAnyVM) {
 TEST_F(Steps, FailedPlacementSkipsTheRegistryButNotTheMessage) {
   machine.AddMicrosoftVM("lib");
   ::DeleteFileA((machine.package + "\\DAZizarud.exe").c_str());
-  EXPECT_TRUE(RunInstall());
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing could remove the product";
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
   EXPECT_FALSE(Contains(log, "Create registry entries"));
@@ -57,7 +60,7 @@ TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   ScopedCall ansi(Win32().WideCharToMultiByte, &PackageNotInAnsi);
   FailCall<&Win32Calls::GetShortPathNameW> noShortNames(DWORD{0}, ERROR_INVALID_PARAMETER);
-  EXPECT_TRUE(RunInstall());
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
 
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
@@ -80,7 +83,7 @@ TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
 
 TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {
   machine.AddSunRuntime(kRuntime14, "2");
-  EXPECT_TRUE(RunUninstall());
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall()) << "nothing of the product was there";
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", machine.boxes[0].text);
   EXPECT_EQ("Warning!", machine.boxes[0].caption);
@@ -94,6 +97,282 @@ TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {
   EXPECT_TRUE(Contains(log, "\r\nCleaning up...\r\n--------------\r\n\r\n"));
   EXPECT_TRUE(Contains(log, "opening uninstall reg path"));
   EXPECT_TRUE(Contains(log, "successfully started clean up subprocess"));
+}
+
+// Unattended runs: the same steps without a box, the exit codes, one run at
+// a time, the help box and the log's copy.
+
+RunRequest Request(RunKind kind, bool silent, const std::string& logCopy = "") {
+  RunRequest request;
+  request.kind = kind;
+  request.silent = silent;
+  request.logCopy.assign(logCopy.begin(), logCopy.end());
+  return request;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kDelivery = {"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(Steps, SilentInstallShowsNoBoxAndLeavesTheDeliveryAsItWas) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "2");
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+  EXPECT_TRUE(machine.processCommandLine.empty()) << "no batch";
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+  const std::string log = Log();
+  EXPECT_FALSE(Contains(log, "Cleaning up")) << log;
+  EXPECT_TRUE(EndsWith(log, "Success: Create registry entries\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
+      << log;
+}
+
+TEST_F(Steps, SilentInstallWithoutAWindowsDirectoryShowsNoErrorBox) {
+  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
+}
+
+TEST_F(Steps, AnInstallWithoutItsEntryFailsWhateverTheBoxSays) {
+  machine.AddMicrosoftVM("lib");
+  FailCall<&Win32Calls::RegSetValueExA> noValues(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Success!", machine.boxes[0].caption) << "the box is as it always was";
+  EXPECT_TRUE(Contains(Log(), "Failure: Create registry entries\r\n"));
+}
+
+TEST_F(Steps, SilentUninstallRemovesEverythingAndItsOwnCopy) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "2");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(machine.processCommandLine.empty()) << "the batch removes the uninstaller";
+  EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
+      << Log();
+}
+
+// The box follows the steps' results; the exit code follows what is left.
+TEST_F(Steps, UninstallExitCodeLooksAtWhatIsLeft) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  {
+    // The archive is in use: it stays, and so does the product.
+    const auto held = HoldFile(home + "\\lib\\applet\\NovraApplet.jar");
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall());
+  }
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+
+  // Nothing is left now, though the Microsoft VM step (there is none) fails
+  // and the box says "Warning!".
+  machine.DeleteMachineKey(kUninstallKey);
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall());
+  ASSERT_EQ(2u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[1].caption);
+  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+}
+
+TEST_F(Steps, UninstallFailsWhenAPackageStays) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  const std::string org = machine.windows + "\\JAVA\\lib\\org\\novra";
+  ASSERT_TRUE(IsDirectory(org));
+  {
+    WriteFile(org + "\\held.class", "in use");
+    const auto held = HoldFile(org + "\\held.class");
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+  }
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 1603: fatal error)\r\n")) << Log();
+}
+
+TEST_F(Steps, UninstallFailsWhenItsBatchCannotStart) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  FailCall<&Win32Calls::CreateProcessA> noBatch(FALSE, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)))
+      << "the uninstaller itself stays";
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+}
+
+// Holds the run guard from another thread, as another run would.
+class OtherRun {
+ public:
+  OtherRun() {
+    thread_ = std::thread([this] {
+      HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"Global\\Novra Browser Controls Setup");
+      ::SetEvent(held_);
+      ::WaitForSingleObject(done_, INFINITE);
+      ::ReleaseMutex(mutex);
+      ::CloseHandle(mutex);
+    });
+    ::WaitForSingleObject(held_, INFINITE);
+  }
+  ~OtherRun() {
+    ::SetEvent(done_);
+    thread_.join();
+    ::CloseHandle(held_);
+    ::CloseHandle(done_);
+  }
+
+ private:
+  HANDLE held_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE done_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread thread_;
+};
+
+TEST_F(Steps, AnotherRunInProgressChangesNothing) {
+  machine.AddMicrosoftVM("lib");
+  const std::string copy = machine.Folder("log copies") + "\\busy.log";
+  {
+    const OtherRun other;
+    EXPECT_EQ(ExitCode::kAnotherRunInProgress, RunRequested(Request(RunKind::Install, false)));
+    EXPECT_EQ(ExitCode::kAnotherRunInProgress, RunRequested(Request(RunKind::Uninstall, true, copy)));
+  }
+  ASSERT_EQ(1u, machine.boxes.size()) << "only the interactive run says so";
+  EXPECT_EQ("Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+  EXPECT_TRUE(Contains(machine.boxes[0].text, "Another installation or removal")) << machine.boxes[0].text;
+  EXPECT_TRUE(machine.unzipParameters.empty());
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+  EXPECT_TRUE(EndsWith(ReadFile(copy),
+                       "version 3.5.0.1\r\n\r\nFailure: another run of this program is in progress; nothing was "
+                       "changed\r\n\r\nResult: not run (exit code 1618: another installation in progress)\r\n"))
+      << ReadFile(copy);
+
+  // Once the other run has ended, a run goes ahead.
+  EXPECT_EQ(ExitCode::kSuccess, RunRequested(Request(RunKind::Install, true)));
+}
+
+TEST_F(Steps, AGuardThatCannotBeOpenedMeansAnotherRun) {
+  const struct {
+    DWORD error;
+    int expected;
+  } rows[] = {{ERROR_ACCESS_DENIED, ExitCode::kAnotherRunInProgress}, {ERROR_NOT_ENOUGH_MEMORY, ExitCode::kFatalError}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error);
+    FailCall<&Win32Calls::CreateMutexW> noGuard(static_cast<HANDLE>(nullptr), row.error);
+    // With no Java VM an install that goes ahead ends in 1603.
+    EXPECT_EQ(row.expected, RunRequested(Request(RunKind::Install, true)));
+  }
+}
+
+TEST_F(Steps, HelpAndAnUnknownCommandLineChangeNothing) {
+  machine.AddMicrosoftVM("lib");
+  const struct {
+    RunKind kind;
+    bool silent;
+    int expected;
+    const char* caption;  // nullptr: no box
+    const char* textStart;
+  } rows[] = {
+      {RunKind::Help, false, ExitCode::kSuccess, "Novra Browser Controls", "Installs Novra Browser Controls"},
+      {RunKind::Help, true, ExitCode::kSuccess, nullptr, nullptr},
+      {RunKind::BadCommandLine, false, ExitCode::kBadCommandLine, "Error!", "The command line was not understood."},
+      {RunKind::BadCommandLine, true, ExitCode::kBadCommandLine, nullptr, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(row.kind) << (row.silent ? " silent" : ""));
+    machine.boxes.clear();
+    EXPECT_EQ(row.expected, RunRequested(Request(row.kind, row.silent)));
+    if (row.caption == nullptr) {
+      EXPECT_TRUE(machine.boxes.empty());
+    } else {
+      ASSERT_EQ(1u, machine.boxes.size());
+      EXPECT_EQ(row.caption, machine.boxes[0].caption);
+      EXPECT_EQ(0u, machine.boxes[0].text.find(row.textStart)) << machine.boxes[0].text;
+      for (const char* needle : {"/S, /quiet", "/LOG=path", "\n0\tsuccess\n", "\n1603\t", "\n1618\t", "\n1639\t"}) {
+        EXPECT_TRUE(Contains(machine.boxes[0].text, needle)) << needle;
+      }
+    }
+    EXPECT_FALSE(Exists(machine.temp + "\\DAZizarud.log")) << "not even a log";
+    EXPECT_TRUE(machine.unzipParameters.empty());
+    EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+    EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+  }
+}
+
+// The station's flags as a service or a run as SYSTEM sees them, or a call
+// that fails.
+BOOL WINAPI InvisibleStation(HANDLE, int index, PVOID info, DWORD size, LPDWORD needed) {
+  if (index != UOI_FLAGS || size < sizeof(USEROBJECTFLAGS)) return FALSE;
+  *static_cast<USEROBJECTFLAGS*>(info) = USEROBJECTFLAGS{FALSE, FALSE, 0};
+  if (needed != nullptr) *needed = sizeof(USEROBJECTFLAGS);
+  return TRUE;
+}
+
+TEST_F(Steps, AnInvisibleWindowStationMakesEveryRunSilent) {
+  ASSERT_TRUE(WindowStationIsVisible()) << "the tests run on a visible desktop";
+  machine.AddMicrosoftVM("lib");
+  {
+    ScopedCall invisible(Win32().GetUserObjectInformationA, &InvisibleStation);
+    EXPECT_FALSE(WindowStationIsVisible());
+    EXPECT_EQ(ExitCode::kSuccess, RunRequested(Request(RunKind::Install, false)));
+    EXPECT_EQ(ExitCode::kSuccess, RunRequested(Request(RunKind::Help, false)));
+  }
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_EQ(kDelivery, Sorted(List(machine.package))) << "as silent as /S";
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success)\r\n")) << Log();
+
+  // A station whose flags cannot be read counts as visible.
+  FailCall<&Win32Calls::GetUserObjectInformationA> unknown(FALSE, ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(WindowStationIsVisible());
+  FailCall<&Win32Calls::GetProcessWindowStation> none(static_cast<HWINSTA>(nullptr), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(WindowStationIsVisible());
+}
+
+TEST_F(Steps, TheLogIsCopiedWhereTheCallerAsks) {
+  machine.AddMicrosoftVM("lib");
+  const std::string folder = machine.Folder("deployment logs");
+  // Onto a file (replacing it), into a folder as DAZizarud.log, with or
+  // without its closing separator.
+  const struct {
+    std::string destination;
+    std::string copy;
+  } rows[] = {
+      {folder + "\\novra install.log", folder + "\\novra install.log"},
+      {folder, folder + "\\DAZizarud.log"},
+      {folder + "\\", folder + "\\DAZizarud.log"},
+  };
+  WriteFile(folder + "\\novra install.log", "an older log, longer than nothing");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.destination);
+    ::DeleteFileA((folder + "\\DAZizarud.log").c_str());
+    machine.DeleteMachineKey(kUninstallKey);
+    EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true, row.destination)));
+    const std::string log = Log();
+    EXPECT_TRUE(EndsWith(log, "(exit code 0: success)\r\n"));
+    EXPECT_EQ(log, ReadFile(row.copy)) << "the whole log, closing line included";
+  }
+
+  // A copy that cannot be made is noted at the end of the log; the result
+  // stands.
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true, machine.temp + "\\missing\\x.log")));
+  EXPECT_TRUE(EndsWith(Log(), "(exit code 0: success)\r\nFailure: couldn't copy this log to the /LOG path (error 3)\r\n"))
+      << Log();
+
+  // An interactive install copies its log once the box is closed (the
+  // last run here: it cleans the delivery up).
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, false, folder + "\\after box.log")));
+  ASSERT_FALSE(machine.boxes.empty());
+  EXPECT_FALSE(machine.boxes.back().logClosed);
+  EXPECT_EQ(Log(), ReadFile(folder + "\\after box.log"));
+  EXPECT_FALSE(Contains(Log(), "Result:")) << "the closing line is for silent runs";
 }
 
 }  // namespace

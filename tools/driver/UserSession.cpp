@@ -16,18 +16,23 @@ namespace {
 struct Search {
   DWORD processId;
   HWND box;
+  bool otherWindow;
 };
 
+// Looks at the program's visible top-level windows: its message box, and
+// whether anything else shows.
 BOOL CALLBACK FindBox(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<Search*>(context);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
-  if (owner == search->processId && std::string(className) == "#32770" && IsWindowVisible(window)) {
+  if (std::string(className) == "#32770") {
     search->box = window;
     return FALSE;
   }
+  search->otherWindow = true;
   return TRUE;
 }
 
@@ -141,12 +146,13 @@ RunResult Watch(const PROCESS_INFORMATION& started, BatchExists batchExists, boo
   const ScopedProcessInformation process(started);
 
   // The install waits up to 15 s for the unzip tool; allow well beyond that.
-  Search search{started.dwProcessId, nullptr};
+  Search search{started.dwProcessId, nullptr, false};
   for (int i = 0; i < 600 && search.box == nullptr; ++i) {
     if (WaitForSingleObject(process.process.Get(), 0) == WAIT_OBJECT_0) break;
     Sleep(100);
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
   }
+  result.otherWindow = search.otherWindow;
   if (search.box != nullptr) {
     Sleep(200);  // let the box finish laying itself out
     result.box.shown = true;
@@ -184,6 +190,34 @@ RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, 
                          &started) != FALSE,
           "cannot start " + commandLine);
   return Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), beforeOk);
+}
+
+RunResult RunOnInvisibleStation(const std::string& commandLine, const std::string& workDir,
+                                const std::string& batchPath) {
+  // A station is not visible unless it is the interactive one.
+  const std::string name = "vantu-hidden-" + std::to_string(GetCurrentProcessId());
+  HWINSTA ours = GetProcessWindowStation();
+  HWINSTA station = CreateWindowStationA(name.c_str(), 0, WINSTA_ALL_ACCESS, nullptr);
+  Require(station != nullptr, "cannot make a window station");
+  Require(SetProcessWindowStation(station) != FALSE, "cannot enter the window station");
+  HDESK desktop = CreateDesktopA("Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  SetProcessWindowStation(ours);
+  Require(desktop != nullptr, "cannot make a desktop on the window station");
+
+  std::string desktopName = name + "\\Default";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = desktopName.data();
+  PROCESS_INFORMATION started{};
+  std::string line = commandLine;
+  const BOOL created =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup, &started);
+  RunResult result;
+  if (created) result = Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), nullptr);
+  CloseDesktop(desktop);
+  CloseWindowStation(station);
+  Require(created != FALSE, "cannot start " + commandLine);
+  return result;
 }
 
 RunResult RunAsUser(const std::wstring& commandLine, const std::wstring& workDir, const std::wstring& batchPath,

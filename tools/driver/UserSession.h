@@ -24,6 +24,8 @@ struct MessageBox {
 
 struct RunResult {
   MessageBox box;
+  // A visible window of the program other than a message box appeared.
+  bool otherWindow = false;
   DWORD exitCode = 0xFFFFFFFF;
   bool exited = false;
   // The cleanup batch deleted itself within the wait.
@@ -33,9 +35,15 @@ struct RunResult {
 // Starts commandLine (with the current directory workDir), waits for its
 // final message box, reads it, calls beforeOk (when given) with what it read,
 // presses OK, and waits for the process to end and for batchPath (when
-// given) to disappear.
+// given) to disappear. A program that shows no box is watched until it ends;
+// any visible window of it is noted.
 RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
                     void (*beforeOk)(const MessageBox&) = nullptr);
+// The same on a window station of its own that no screen shows, as a
+// service or a program run as SYSTEM has: nothing there can be seen or
+// pressed, so a box makes the program wait until it is ended (exited false).
+RunResult RunOnInvisibleStation(const std::string& commandLine, const std::string& workDir,
+                                const std::string& batchPath);
 // The same by UTF-16 names, for folders the ANSI code page cannot name.
 RunResult RunAsUser(const std::wstring& commandLine, const std::wstring& workDir, const std::wstring& batchPath,
                     void (*beforeOk)(const MessageBox&) = nullptr);

@@ -1,0 +1,97 @@
+// Running without a person: the window station check, the machine-wide run
+// guard, the usage text and the log's copy.
+#include "installer/Unattended.h"
+
+#include "installer/ExitCodes.h"
+#include "installer/Product.h"
+#include "library/core/CWideString.h"
+#include "platform/Seam.h"
+
+using namespace Vantu;
+using Platform::Win32;
+
+static_assert(ExitCode::kFatalError == ERROR_INSTALL_FAILURE);
+static_assert(ExitCode::kAnotherRunInProgress == ERROR_INSTALL_ALREADY_RUNNING);
+static_assert(ExitCode::kBadCommandLine == ERROR_INVALID_COMMAND_LINE);
+
+const char* ExitCode::NameOf(int code) {
+  for (const Meaning& meaning : kMeanings) {
+    if (meaning.code == code) return meaning.name;
+  }
+  return "unknown";
+}
+
+bool WindowStationIsVisible() {
+  // The station's handle is the process's own and is never closed.
+  HWINSTA station = Win32().GetProcessWindowStation();
+  if (station == nullptr) return true;
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  if (!Win32().GetUserObjectInformationA(station, UOI_FLAGS, &flags, sizeof flags, &needed)) return true;
+  return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
+
+namespace {
+
+// In the global namespace, so that runs in other sessions (a deployment
+// tool's run as SYSTEM beside a person's double-click) see it too.
+constexpr wchar_t kRunGuardName[] = L"Global\\Novra Browser Controls Setup";
+
+}  // namespace
+
+CRunGuard::CRunGuard() : mutex(Win32().CreateMutexW(nullptr, FALSE, kRunGuardName)), state(State::kUnknown) {
+  if (!mutex.IsValid()) {
+    // Made by a run with other rights, whose mark this one may not open:
+    // that run is going on.
+    if (Win32().GetLastError() == ERROR_ACCESS_DENIED) state = State::kBusy;
+    return;
+  }
+  switch (Win32().WaitForSingleObject(mutex.Get(), 0)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // a run that ended without letting go: its work is over
+      state = State::kHeld;
+      break;
+    case WAIT_TIMEOUT:
+      state = State::kBusy;
+      break;
+    default:
+      break;
+  }
+}
+
+CRunGuard::~CRunGuard() {
+  if (state == State::kHeld) Win32().ReleaseMutex(mutex.Get());
+}
+
+CString UsageText() {
+  CString text("Installs ");
+  text.Append(Product::kName);
+  text.Append(
+      ", or removes them with -u.\n\n"
+      "DAZizarud.exe [-u] [/S | /quiet] [/LOG=path]\n\n"
+      "-u\tremove the product\n"
+      "/S, /quiet\tno message box; a silent install leaves the files it was delivered with in place\n"
+      "/LOG=path\twhen the run ends, also copy its log to path (a file, or a folder for DAZizarud.log)\n"
+      "/?, /help\tshow this text\n\n"
+      "Exit codes:\n");
+  for (const ExitCode::Meaning& meaning : ExitCode::kMeanings) {
+    CString line;
+    line.Format("%d\t%s\n", meaning.code, meaning.description);
+    text.Append(line.GetText());
+  }
+  return text;
+}
+
+unsigned long CopyLogTo(const CFSPath& log, const std::wstring& destination) {
+  const CWideString source(log.GetNative());
+  std::wstring target = destination;
+  const DWORD attributes = Win32().GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (target.back() != L'\\' && target.back() != L'/') target.push_back(L'\\');
+    const CWideString name(Product::kLogFileName);
+    target.append(name.GetBuffer());
+  }
+  if (Win32().CopyFileW(source.GetBuffer(), target.c_str(), FALSE)) return 0;
+  const DWORD error = Win32().GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
