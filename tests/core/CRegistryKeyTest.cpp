@@ -96,6 +96,18 @@ TEST_F(CRegistryKeyTest, DeniedOpenLeavesTheKeyAsItWas) {
   EXPECT_FALSE(scratch.Exists("new"));
 }
 
+// The registry returns its errors instead of setting them; a failed open
+// leaves its error where Win32 keeps errors, to tell missing from denied.
+TEST_F(CRegistryKeyTest, AFailedOpenLeavesItsErrorAsTheLastError) {
+  CRegistryKey key;
+  ::SetLastError(0xDEADBEEF);
+  EXPECT_FALSE(key.Open((scratch.Path() + "\\missing\\deeper").c_str(), CRegistryKey::ReadOnly));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), ::GetLastError());
+  FailCall<&Win32Calls::RegOpenKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, 0xDEADBEEF);
+  EXPECT_FALSE(key.Open(scratch.Path().c_str(), CRegistryKey::ReadOnly));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), ::GetLastError());
+}
+
 TEST_F(CRegistryKeyTest, StringValues) {
   const char expand[] = "%SystemRoot%\\x";
   const DWORD number = 7;

@@ -209,6 +209,16 @@ TEST_F(Steps, UninstallFailsWhenItsBatchCannotStart) {
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
 }
 
+TEST_F(Steps, WhatCannotBeLookedAtCountsAsLeft) {
+  EXPECT_FALSE(ProductRemains(CString())) << "a clean machine";
+  {
+    FailCall<&Win32Calls::RegOpenKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(ProductRemains(CString())) << "an entry this run may not open";
+  }
+  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(ProductRemains(CString())) << "packages that cannot be looked for";
+}
+
 // Holds the run guard from another thread, as another run would.
 class OtherRun {
  public:

@@ -14,6 +14,7 @@ TEST_F(Steps, RegistersTheUninstallerWithAQuotedCommand) {
   const std::string uninstaller = machine.programFiles + "\\Novra\\DUDeruzadav.exe";
   EXPECT_TRUE(machine.Exists(uninstaller));
   EXPECT_EQ("\"" + uninstaller + "\" -u", machine.GetMachineString(kUninstallKey, "UninstallString"));
+  EXPECT_EQ("\"" + uninstaller + "\" -u /S", machine.GetMachineString(kUninstallKey, "QuietUninstallString"));
   EXPECT_EQ(uninstaller, machine.GetMachineString(kUninstallKey, "DisplayIcon"));
 }
 
