@@ -7,8 +7,7 @@
 #include "library/core/CWideString.h"
 #include "platform/ScopedHandles.h"
 
-#include <initializer_list>
-#include <vector>
+#include <cstddef>
 
 using namespace Vantu;
 
@@ -116,25 +115,35 @@ CString OwnFileName() {
 // Writes and starts the batch that deletes files of directory, each by the
 // name the command interpreter reads; a file it cannot name stays, and the
 // log says so.
-bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, std::initializer_list<const char*> fileNames) {
+// The most files a batch deletes: the archive, the unzip tool and the
+// program itself.
+constexpr int32_t kMaxBatchFiles = 3;
+
+bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* const* fileNames, int32_t fileCount) {
   const CFSPath batchPath = Below(directory, Product::kBatchFileName);
-  std::vector<CString> names;
-  for (const char* fileName : fileNames) {
-    if (!directory.IsValid()) break;
+  CString names[kMaxBatchFiles];
+  const char* texts[kMaxBatchFiles];
+  int32_t count = 0;
+  for (int32_t i = 0; i < fileCount && directory.IsValid(); ++i) {
+    const char* fileName = fileNames[i];
     if (*fileName == '\0') continue;
     const CFSPath file = Below(directory, fileName);
-    CString name;
-    if (NameForBatch(file, name)) {
-      names.push_back(name);
+    if (NameForBatch(file, names[count])) {
+      texts[count] = names[count].GetText();
+      ++count;
     } else {
       log.Printf("no name for %s in the clean up batch; it stays\n", file.GetNative());
     }
   }
-  std::vector<const char*> texts;
-  for (const CString& name : names) texts.push_back(name.GetText());
-  const CString text = BuildCleanupBatch(texts.data(), static_cast<int32_t>(texts.size()), Product::kBatchFileName);
+  const CString text = BuildCleanupBatch(texts, count, Product::kBatchFileName);
   // Without the directory every path is empty, and creating the batch fails.
   return WriteBatch(log, batchPath, text) && StartBatch(log, directory);
+}
+
+template <size_t N>
+bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* const (&fileNames)[N]) {
+  static_assert(N <= kMaxBatchFiles);
+  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N));
 }
 
 }  // namespace

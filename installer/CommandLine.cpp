@@ -1,7 +1,6 @@
 #include "installer/CommandLine.h"
 
 #include <cwchar>
-#include <vector>
 
 const wchar_t* ArgumentsOf(const wchar_t* processCommandLine) {
   if (processCommandLine == nullptr) return L"";
@@ -20,47 +19,57 @@ const wchar_t* ArgumentsOf(const wchar_t* processCommandLine) {
 
 namespace {
 
-// The blank-separated words of arguments; a quote starts or ends a stretch
-// in which blanks belong to the word, and is itself dropped.
-std::vector<std::wstring> Words(const wchar_t* arguments) {
-  std::vector<std::wstring> words;
-  std::wstring word;
-  bool inWord = false;
-  bool quoted = false;
-  for (const wchar_t* p = arguments; *p != L'\0'; ++p) {
-    if (*p == L'"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && (*p == L' ' || *p == L'\t')) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word.push_back(*p);
-      inWord = true;
+// The blank-separated words of a command line, one at a time; a quote
+// starts or ends a stretch in which blanks belong to the word, and is itself
+// dropped.
+class WordReader {
+ public:
+  explicit WordReader(const wchar_t* text) : next_(text), word_(new wchar_t[std::wcslen(text) + 1]) {}
+
+  // The next word, or null after the last; valid until the next call.
+  const wchar_t* Next() {
+    while (*next_ == L' ' || *next_ == L'\t') ++next_;
+    if (*next_ == L'\0') return nullptr;
+    size_t length = 0;
+    bool quoted = false;
+    for (; *next_ != L'\0'; ++next_) {
+      if (*next_ == L'"') {
+        quoted = !quoted;
+      } else if (!quoted && (*next_ == L' ' || *next_ == L'\t')) {
+        break;
+      } else {
+        word_[length++] = *next_;
+      }
     }
+    word_[length] = L'\0';
+    return word_.get();
   }
-  if (inWord) words.push_back(word);
-  return words;
-}
+
+ private:
+  const wchar_t* next_;
+  std::unique_ptr<wchar_t[]> word_;
+};
 
 wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 // Whether word begins with name, A to Z in either case; the whole word
 // when whole.
-bool MatchesSwitch(const std::wstring& word, const wchar_t* name, bool whole) {
+bool MatchesSwitch(const wchar_t* word, const wchar_t* name, bool whole) {
   size_t i = 0;
   for (; name[i] != L'\0'; ++i) {
-    if (i >= word.size() || Lower(word[i]) != Lower(name[i])) return false;
+    if (Lower(word[i]) != Lower(name[i])) return false;  // word's NUL differs from every letter of name
   }
-  return !whole || i == word.size();
+  return !whole || word[i] == L'\0';
 }
 
-bool SameSwitch(const std::wstring& word, const wchar_t* name) { return MatchesSwitch(word, name, true); }
+bool SameSwitch(const wchar_t* word, const wchar_t* name) { return MatchesSwitch(word, name, true); }
 
-bool IsLogSwitch(const std::wstring& word) { return MatchesSwitch(word, L"/LOG=", false); }
+constexpr wchar_t kLogSwitch[] = L"/LOG=";
+constexpr size_t kLogSwitchLength = sizeof kLogSwitch / sizeof kLogSwitch[0] - 1;
 
-bool IsSwitch(const std::wstring& word) {
+bool IsLogSwitch(const wchar_t* word) { return MatchesSwitch(word, kLogSwitch, false); }
+
+bool IsSwitch(const wchar_t* word) {
   return SameSwitch(word, L"/S") || SameSwitch(word, L"/quiet") || SameSwitch(word, L"/?") ||
          SameSwitch(word, L"/help") || IsLogSwitch(word);
 }
@@ -76,23 +85,26 @@ RunRequest ParseArguments(const wchar_t* arguments) {
     request.kind = RunKind::Uninstall;
     return request;
   }
-  const std::vector<std::wstring> words = Words(arguments);
   bool anySwitch = false;
-  for (const std::wstring& word : words) anySwitch = anySwitch || IsSwitch(word);
+  WordReader look(arguments);
+  for (const wchar_t* word = look.Next(); word != nullptr && !anySwitch; word = look.Next()) anySwitch = IsSwitch(word);
   if (!anySwitch) return request;
 
   bool help = false;
   bool bad = false;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::wstring& word = words[i];
-    if (i == 0 && word == L"-u") {
+  bool first = true;
+  WordReader words(arguments);
+  for (const wchar_t* word = words.Next(); word != nullptr; word = words.Next(), first = false) {
+    if (first && std::wcscmp(word, L"-u") == 0) {
       request.kind = RunKind::Uninstall;
     } else if (SameSwitch(word, L"/S") || SameSwitch(word, L"/quiet")) {
       request.silent = true;
     } else if (SameSwitch(word, L"/?") || SameSwitch(word, L"/help")) {
       help = true;
-    } else if (IsLogSwitch(word) && word.size() > 5 && request.logCopy.empty()) {
-      request.logCopy = word.substr(5);
+    } else if (IsLogSwitch(word) && word[kLogSwitchLength] != L'\0' && !request.logCopy) {
+      const wchar_t* path = word + kLogSwitchLength;
+      request.logCopy.reset(new wchar_t[std::wcslen(path) + 1]);
+      std::wcscpy(request.logCopy.get(), path);
     } else {
       // An unknown word, "-u" after a switch, an empty or second /LOG=: the
       // caller meant something this program does not do.

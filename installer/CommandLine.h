@@ -7,7 +7,7 @@
 // stretch keeps its blanks and loses its quotes ("/LOG=\"C:\a b\x.log\"").
 #pragma once
 
-#include <string>
+#include <memory>
 
 enum class RunKind { Install, Uninstall, Help, BadCommandLine };
 
@@ -16,8 +16,9 @@ struct RunRequest {
   // No message box: asked for by /S or /quiet, or implied by a window
   // station no one can see (decided when the run starts, not here).
   bool silent = false;
-  // /LOG=path: where the log is also copied when the run ends ("" for none).
-  std::wstring logCopy;
+  // /LOG=path: where the log is also copied when the run ends (null for none).
+  std::unique_ptr<wchar_t[]> logCopy;
+  const wchar_t* LogCopy() const { return logCopy ? logCopy.get() : L""; }
 };
 
 // The arguments of a whole process command line (GetCommandLineW): what

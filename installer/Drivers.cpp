@@ -49,8 +49,8 @@ void EndLog(std::unique_ptr<CLogStream>& log, const RunRequest& request, const c
   const bool opened = log->GetState() != SS_NotOpen;
   const CFSPath path(log->GetPath());
   log.reset();
-  if (request.logCopy.empty() || !opened) return;
-  const unsigned long error = CopyLogTo(path, request.logCopy);
+  if (!request.logCopy || !opened) return;
+  const unsigned long error = CopyLogTo(path, request.logCopy.get());
   if (error == 0) return;
   CFileStream tail;
   if (tail.Open(path, SF_OpenAlways | SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) {

@@ -25,11 +25,10 @@ struct Meaning {
 
 inline constexpr Meaning kMeanings[] = {
     {kSuccess, "success", "success"},
-    {kFatalError, "fatal error",
-     "fatal error: installed for no Java VM or without its uninstaller, or something is left after a removal"},
+    {kFatalError, "fatal error", "fatal error: not installed, or not wholly removed"},
     {kAnotherRunInProgress, "another installation in progress",
      "another installation or removal is in progress; nothing was changed"},
-    {kBadCommandLine, "invalid command line", "the command line was not understood; nothing was changed"},
+    {kBadCommandLine, "invalid command line", "invalid command line; nothing was changed"},
 };
 
 // The name of code in kMeanings ("unknown" for a code it lacks).

@@ -2,6 +2,9 @@
 // guard, the usage text and the log's copy.
 #include "installer/Unattended.h"
 
+#include <cwchar>
+#include <memory>
+
 #include "installer/ExitCodes.h"
 #include "installer/Product.h"
 #include "library/core/CWideString.h"
@@ -70,8 +73,8 @@ CString UsageText() {
       ", or removes them with -u.\n\n"
       "DAZizarud.exe [-u] [/S | /quiet] [/LOG=path]\n\n"
       "-u\tremove the product\n"
-      "/S, /quiet\tno message box; a silent install leaves the files it was delivered with in place\n"
-      "/LOG=path\twhen the run ends, also copy its log to path (a file, or a folder for DAZizarud.log)\n"
+      "/S, /quiet\tno message box; an install leaves the delivered files in place\n"
+      "/LOG=path\talso copy the log to path (a file or a folder) when the run ends\n"
       "/?, /help\tshow this text\n\n"
       "Exit codes:\n");
   for (const ExitCode::Meaning& meaning : ExitCode::kMeanings) {
@@ -82,16 +85,23 @@ CString UsageText() {
   return text;
 }
 
-unsigned long CopyLogTo(const CFSPath& log, const std::wstring& destination) {
+unsigned long CopyLogTo(const CFSPath& log, const wchar_t* destination) {
   const CWideString source(log.GetNative());
-  std::wstring target = destination;
-  const DWORD attributes = Win32().GetFileAttributesW(target.c_str());
+  const wchar_t* target = destination;
+  std::unique_ptr<wchar_t[]> intoFolder;
+  const DWORD attributes = Win32().GetFileAttributesW(destination);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    if (target.back() != L'\\' && target.back() != L'/') target.push_back(L'\\');
     const CWideString name(Product::kLogFileName);
-    target.append(name.GetBuffer());
+    const size_t length = std::wcslen(destination);
+    intoFolder.reset(new wchar_t[length + 1 + static_cast<size_t>(name.GetLength()) + 1]);
+    std::wcscpy(intoFolder.get(), destination);
+    if (length > 0 && destination[length - 1] != L'\\' && destination[length - 1] != L'/') {
+      std::wcscat(intoFolder.get(), L"\\");
+    }
+    std::wcscat(intoFolder.get(), name.GetBuffer());
+    target = intoFolder.get();
   }
-  if (Win32().CopyFileW(source.GetBuffer(), target.c_str(), FALSE)) return 0;
+  if (Win32().CopyFileW(source.GetBuffer(), target, FALSE)) return 0;
   const DWORD error = Win32().GetLastError();
   return error != 0 ? error : ERROR_GEN_FAILURE;
 }

@@ -3,8 +3,6 @@
 // the caller asked for it.
 #pragma once
 
-#include <string>
-
 #include "library/core/CString.h"
 #include "library/filesystem/CFSPath.h"
 #include "platform/ScopedHandles.h"
@@ -41,4 +39,4 @@ Vantu::CString UsageText();
 // Copies the closed log file to destination: onto that file (replacing it),
 // or into it as the log's own name when it is a folder. Returns 0, or the
 // Win32 error of the failed copy (nothing is created then).
-unsigned long CopyLogTo(const Vantu::CFSPath& log, const std::wstring& destination);
+unsigned long CopyLogTo(const Vantu::CFSPath& log, const wchar_t* destination);

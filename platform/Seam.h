@@ -29,7 +29,7 @@ template <typename Fn>
 class Bound {
  public:
   using Function = Fn;
-  Bound(Fn function) : function_(function) {}  // NOLINT(google-explicit-constructor): tables bind plain functions
+  constexpr Bound(Fn function) : function_(function) {}  // NOLINT(google-explicit-constructor): tables bind plain functions
   template <typename... Args>
   decltype(auto) operator()(Args&&... args) const {
     return function_(std::forward<Args>(args)...);

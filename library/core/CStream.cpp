@@ -5,8 +5,10 @@
 
 #include "library/core/CString.h"
 #include "library/core/CWideString.h"
+#include "library/core/StreamRaise.h"
 #include "library/filesystem/CLocalFileSystem.h"
 #include "platform/Seam.h"
+#include "platform/TextFormat.h"
 
 namespace Vantu {
 
@@ -52,12 +54,12 @@ bool CStream::GetLength(int32_t&) { return false; }
 
 bool CStream::SetError(RStatus status) {
   state = SS_Failed;
-  if (flags & SF_ThrowOnError) throw status;
+  if (flags & SF_ThrowOnError) RaiseStreamStatus(status);
   return false;
 }
 
 bool CStream::SignalEnd() {
-  if (flags & SF_ThrowOnEnd) throw E_UnexpectedEOF;
+  if (flags & SF_ThrowOnEnd) RaiseStreamStatus(E_UnexpectedEOF);
   return false;
 }
 
@@ -172,7 +174,7 @@ bool CStream::VPrintf(const char* format, va_list args) {
   char work[kPrintfWorkArea];
   va_list again;
   va_copy(again, args);
-  const int needed = std::vsnprintf(work, sizeof work, format, args);
+  const int needed = Platform::FormatText(work, sizeof work, format, args);
   bool result = false;
   if (needed < 0) {
     result = SetError(E_BadArgument);
@@ -187,7 +189,7 @@ bool CStream::VPrintf(const char* format, va_list args) {
     if (guard.Get() == nullptr) {
       result = SetError(E_Memory);
     } else {
-      std::vsnprintf(guard.Get(), static_cast<size_t>(needed) + 1, format, again);
+      static_cast<void>(Platform::FormatText(guard.Get(), static_cast<size_t>(needed) + 1, format, again));
       result = PutString(guard.Get(), -1);
     }
   }
@@ -346,9 +348,5 @@ bool CFileStream::GetLength(int32_t& length) {
   length = static_cast<int32_t>(size);
   return true;
 }
-
-CFileStream StdIn(stdin, SF_ReadOnly);
-CFileStream StdOut(stdout, SF_WriteOnly);
-CFileStream StdErr(stderr, SF_WriteOnly);
 
 }  // namespace Vantu

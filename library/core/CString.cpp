@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/TextFormat.h"
+
 namespace Vantu {
 
 namespace {
@@ -229,7 +231,7 @@ CString& CString::FormatV(const char* format, va_list args) {
   char work[kFormatWorkArea];
   va_list again;
   va_copy(again, args);
-  const int needed = std::vsnprintf(work, sizeof work, format, args);
+  const int needed = Platform::FormatText(work, sizeof work, format, args);
   if (needed < 0) {
     // An encoding error: nothing sensible was produced.
     Empty();
@@ -240,7 +242,7 @@ CString& CString::FormatV(const char* format, va_list args) {
     // size, so that the text is neither cut nor written past an end.
     // A block that cannot be had leaves the string as it was.
     if (char* big = new (std::nothrow) char[static_cast<size_t>(needed) + 1]) {
-      std::vsnprintf(big, static_cast<size_t>(needed) + 1, format, again);
+      static_cast<void>(Platform::FormatText(big, static_cast<size_t>(needed) + 1, format, again));
       Assign(big);
       delete[] big;
     }

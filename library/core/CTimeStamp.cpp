@@ -21,13 +21,13 @@ int32_t ToStamp(std::time_t t) {
 // leaving every other conversion ("%%" included) for strftime. The C
 // run-times disagree on "%c", and the log's first line must not.
 CString ExpandShortDateTime(const char* format, const std::tm& t) {
-  char shortForm[64];
-  std::snprintf(shortForm, sizeof shortForm, "%d/%d/%02d %d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
-                ((t.tm_year % 100) + 100) % 100, t.tm_hour, t.tm_min, t.tm_sec);
+  CString shortForm;
+  shortForm.Format("%d/%d/%02d %d:%02d:%02d", t.tm_mon + 1, t.tm_mday, ((t.tm_year % 100) + 100) % 100, t.tm_hour,
+                   t.tm_min, t.tm_sec);
   CString result;
   for (const char* p = format; *p != '\0'; ++p) {
     if (p[0] == '%' && p[1] == 'c') {
-      result.Append(shortForm);
+      result.Append(shortForm.GetText());
       ++p;
     } else if (p[0] == '%' && p[1] != '\0') {
       result.Append(p, 2);

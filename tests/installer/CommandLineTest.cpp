@@ -34,7 +34,7 @@ TEST(CommandLineTest, LinesWithoutSwitchesOnlyUninstallWithExactlyDashU) {
     const RunRequest request = ParseArguments(row.arguments);
     EXPECT_STREQ(KindName(row.expected), KindName(request.kind));
     EXPECT_FALSE(request.silent);
-    EXPECT_EQ(L"", request.logCopy);
+    EXPECT_EQ(std::wstring(), request.LogCopy());
   }
 }
 
@@ -78,7 +78,7 @@ TEST(CommandLineTest, Switches) {
     const RunRequest request = ParseArguments(row.arguments);
     EXPECT_STREQ(KindName(row.kind), KindName(request.kind));
     EXPECT_EQ(row.silent, request.silent);
-    EXPECT_EQ(std::wstring(row.logCopy), request.logCopy);
+    EXPECT_EQ(std::wstring(row.logCopy), request.LogCopy());
   }
 }
 

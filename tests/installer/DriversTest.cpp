@@ -106,7 +106,11 @@ RunRequest Request(RunKind kind, bool silent, const std::string& logCopy = "") {
   RunRequest request;
   request.kind = kind;
   request.silent = silent;
-  request.logCopy.assign(logCopy.begin(), logCopy.end());
+  if (!logCopy.empty()) {
+    request.logCopy.reset(new wchar_t[logCopy.size() + 1]);
+    std::copy(logCopy.begin(), logCopy.end(), request.logCopy.get());
+    request.logCopy[logCopy.size()] = L'\0';
+  }
   return request;
 }
 

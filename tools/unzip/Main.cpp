@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ struct Options {
   std::vector<std::string> excluded;
 };
 
+// Writes the texts one after the other. Plain fputs: the formatted output
+// functions would link a formatter of their own into the tool.
+void Print(std::FILE* out, std::initializer_list<const char*> texts) {
+  for (const char* text : texts) std::fputs(text, out);
+}
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "unzip: %s\n", message.c_str());
+  Print(stderr, {"unzip: ", message.c_str(), "\n"});
   return 2;
 }
 
@@ -146,7 +153,7 @@ int main(int argc, char** argv) {
   if (!Unzip::CheckArchive(archive, entries, written, error)) return Fail(options.archive + ": " + error);
   if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory);
 
-  std::printf("Archive:  %s\n", options.archive.c_str());
+  Print(stdout, {"Archive:  ", options.archive.c_str(), "\n"});
   for (const Unzip::Entry& entry : entries) {
     if (!Selected(entry, options)) continue;
     std::string relative;
@@ -154,11 +161,11 @@ int main(int argc, char** argv) {
     const std::string target = options.directory + kSeparator + relative;
     if (entry.IsDirectory()) {
       if (!MakeDirectories(target)) return Fail("cannot create " + target);
-      std::printf("   creating: %s\n", target.c_str());
+      Print(stdout, {"   creating: ", target.c_str(), "\n"});
       continue;
     }
     if (Exists(target) && !options.overwrite) {
-      std::printf("   skipping: %s (exists)\n", target.c_str());
+      Print(stdout, {"   skipping: ", target.c_str(), " (exists)\n"});
       continue;
     }
     std::string data;
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
     if (file == nullptr) return Fail("cannot write " + target);
     const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
     if (std::fclose(file) != 0 || !written) return Fail("cannot write " + target);
-    std::printf("%s: %s\n", entry.method == 8 ? "  inflating" : " extracting", target.c_str());
+    Print(stdout, {entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
   return 0;
 }

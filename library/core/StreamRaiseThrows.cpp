@@ -1,0 +1,7 @@
+#include "library/core/StreamRaise.h"
+
+namespace Vantu {
+
+void RaiseStreamStatus(RStatus status) { throw status; }
+
+}  // namespace Vantu
