@@ -14,13 +14,16 @@ extern "C" {
 // The static constructors, in the order the linker lists them (libgcc).
 void __main();
 
+// The program's own image, where the linker placed it: its instance handle.
+extern IMAGE_DOS_HEADER __ImageBase;
+
 // Static destructors are registered here; the C run-time runs them at exit.
 int __cdecl atexit(void (__cdecl* function)()) { return _onexit(reinterpret_cast<_onexit_t>(function)) ? 0 : -1; }
 
 void __stdcall ProgramStart() {
   __main();
   // The program reads its command line itself (GetCommandLineW).
-  std::exit(WinMain(GetModuleHandleW(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT));
+  std::exit(WinMain(reinterpret_cast<HINSTANCE>(&__ImageBase), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT));
 }
 
 }  // extern "C"
