@@ -80,6 +80,12 @@ class CInstaller {
   bool RegisterUninstall();
   void CleanUp();
 
+  // After the uninstaller is placed in folder: waits while the cleanup batch
+  // of an uninstall that has just ended is still in the folder (at most
+  // 15 s), then places the copy again if that batch took it.
+  bool OutlastEarlierCleanup(const Vantu::CFSPath& folder, const Vantu::CFSPath& source,
+                             const Vantu::CFSPath& uninstaller);
+
   // Parts of the Sun plug-in step.
   bool InstallIntoJavaHome(const Vantu::CString& keyPath);
   bool PrepareAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);

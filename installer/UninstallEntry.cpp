@@ -5,6 +5,7 @@
 #include "installer/Product.h"
 #include "library/core/CRegistryKey.h"
 #include "library/core/CTimeStamp.h"
+#include "library/core/Wait.h"
 #include "library/filesystem/CLocalFileSystem.h"
 
 using namespace Vantu;
@@ -27,10 +28,31 @@ bool CInstaller::PlaceUninstaller() {
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(destination), "Creating Novra Directory", false)) {
     log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
   }
+  const CFSPath folder(destination);
   destination = Below(destination, Product::kUninstallerFileName);
   // Onto the uninstaller's own name: a folder of that name is a failure (the
   // entry would point at something that cannot be started).
-  return log->LogStatus(CopyOnto(source, destination, true), "copying uninstaller", false);
+  if (!log->LogStatus(CopyOnto(source, destination, true), "copying uninstaller", false)) return false;
+  return OutlastEarlierCleanup(folder, source, destination);
+}
+
+bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& source, const CFSPath& uninstaller) {
+  // An uninstall that has just ended (a deployment tool's upgrade removes,
+  // then installs at once) leaves its batch in the product folder, deleting
+  // the uninstaller by name until it goes: the copy just placed would go
+  // with it. While that batch is there, for a bounded time, the install
+  // waits; then it puts the copy back if it went. A batch left behind by a
+  // machine that stopped mid-way only costs the wait.
+  constexpr int kMaxChecks = 150;
+  constexpr uint32_t kCheckPeriodMs = 100;
+  const CFSPath batch = Below(folder, Product::kBatchFileName);
+  int checks = 0;
+  while (checks < kMaxChecks && gLocalFileSystem.GetKind(batch) != E_NotFound) {
+    ++checks;
+    WaitPumpingMessages(kCheckPeriodMs);
+  }
+  if (checks == 0 || gLocalFileSystem.CheckIsFile(uninstaller) == Ok) return true;
+  return log->LogStatus(CopyOnto(source, uninstaller, true), "copying uninstaller", false);
 }
 
 bool CInstaller::RegisterUninstall() {

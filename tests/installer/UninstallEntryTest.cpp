@@ -87,5 +87,54 @@ TEST_F(Steps, RegistryThatDeniesAccess) {
   EXPECT_TRUE(Contains(Log(), "Failure: opening uninstall reg path\r\n"));
 }
 
+// An uninstall that has just ended leaves its batch in the product folder; on
+// its third pass during the install's wait it deletes the uninstaller by
+// name, then itself (passes < 0: never).
+std::string gBatchFolder;
+int gPassesUntilDone = 0;
+int gPasses = 0;
+UINT_PTR WINAPI BatchPassesDuringTheWait(HWND, UINT_PTR, UINT, TIMERPROC) {
+  if (++gPasses == gPassesUntilDone) {
+    ::DeleteFileA((gBatchFolder + "\\DUDeruzadav.exe").c_str());
+    ::DeleteFileA((gBatchFolder + "\\TXDELSU.BAT").c_str());
+  }
+  return 0;  // no timer: the wait returns at once
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(Steps, AnEarlierUninstallsBatchDoesNotTakeTheNewUninstaller) {
+  gBatchFolder = machine.programFiles + "\\Novra";
+  const struct {
+    bool batch;
+    int passesUntilDone;
+    int expectedWaits;
+    size_t expectedCopies;
+  } rows[] = {
+      {false, 0, 0, 1},     // no batch: no wait
+      {true, 3, 3, 2},      // the batch took the copy: it is placed again
+      {true, -1, 150, 1},   // a batch that stays (a machine stopped mid-way): 15 s, then on
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.batch << " " << row.passesUntilDone);
+    MakeDirectories(gBatchFolder);
+    if (row.batch) WriteFile(gBatchFolder + "\\TXDELSU.BAT", "@echo off\r\n");
+    gPassesUntilDone = row.passesUntilDone;
+    gPasses = 0;
+    ScopedCall timers(Win32().SetTimer, &BatchPassesDuringTheWait);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->PlaceUninstaller());
+    installer.reset();
+    EXPECT_EQ(row.expectedWaits, gPasses);
+    EXPECT_TRUE(machine.Exists(gBatchFolder + "\\DUDeruzadav.exe"));
+    EXPECT_EQ(row.expectedCopies, CountOf(Log(), "Success (Ok, 0x00000200): copying uninstaller\r\n"));
+    RemoveTree(gBatchFolder);
+  }
+}
+
 }  // namespace
 }  // namespace Vantu::Testing
