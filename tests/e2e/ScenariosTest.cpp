@@ -2,12 +2,12 @@
 // used as a person would use it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
 
 #include "tests/support/ExpectedTexts.h"
+#include "tests/support/TextChecks.h"
 #include "tests/support/Win32Helpers.h"
 #include "tools/driver/UserSession.h"
 
@@ -24,10 +24,6 @@ const std::string kRoot = "C:\\vantu e2e";                  // a blank, as in "P
 const std::string kPackage = kRoot + "\\Novra Setup";        // where the delivery is unpacked
 const std::string kJavaSoft = "SOFTWARE\\JavaSoft";
 const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Novra Browser Controls";
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
 
 std::string Today() {
   SYSTEMTIME now;
@@ -546,15 +542,6 @@ TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
 
 // --- Unattended runs ---------------------------------------------------------
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class Unattended : public Scenario {
  protected:
   RunResult Silent(const std::string& arguments) {
@@ -566,7 +553,7 @@ class Unattended : public Scenario {
     EXPECT_FALSE(run.otherWindow);
     EXPECT_TRUE(run.exited);
   }
-  const std::vector<std::string> deliveredFiles = Sorted(List(DeliveryFolder()));
+  const std::vector<std::string> deliveredFiles = SortedList(DeliveryFolder());
 };
 
 TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
@@ -575,7 +562,7 @@ TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
   const RunResult install = Silent("/S");
   ExpectNoWindow(install);
   EXPECT_EQ(0u, install.exitCode);
-  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage))) << "the delivery folder stays as delivered";
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage)) << "the delivery folder stays as delivered";
   EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
   EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
   std::string quiet;
@@ -606,7 +593,7 @@ TEST_F(Unattended, SilentInstallWithoutAnyJavaVMFails) {
   const RunResult run = Silent("/quiet");
   ExpectNoWindow(run);
   EXPECT_EQ(1603u, run.exitCode);
-  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage));
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
 }
 
@@ -621,14 +608,14 @@ TEST_F(Unattended, HelpShowsOneBoxAndChangesNothing) {
   EXPECT_TRUE(Contains(run.box.text, "/S, /quiet")) << run.box.text;
   EXPECT_TRUE(Contains(run.box.text, "1618\t")) << run.box.text;
   EXPECT_EQ(0u, run.exitCode);
-  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage));
   EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
   EXPECT_EQ("an earlier run's log", ReadFile(logPath));
 
   const RunResult silent = Silent("/S /help");
   ExpectNoWindow(silent);
   EXPECT_EQ(0u, silent.exitCode);
-  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage));
 }
 
 TEST_F(Unattended, TheLogIsCopiedIntoAFolderWithBlanks) {
@@ -672,7 +659,7 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
   const RunResult run = RunOnInvisibleStation("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
   EXPECT_TRUE(run.exited) << "it waited on a box no one can see";
   EXPECT_EQ(0u, run.exitCode);
-  EXPECT_EQ(deliveredFiles, Sorted(List(kPackage)));
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage));
   EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success)\r\n")) << Log();
 }

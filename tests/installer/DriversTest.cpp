@@ -71,11 +71,9 @@ TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
   EXPECT_FALSE(Exists(home + "\\lib\\applet"));
   EXPECT_FALSE(Exists(machine.programFiles + "\\Novra"));
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
-  EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"}), [&] {
-    auto names = List(machine.package);
-    std::sort(names.begin(), names.end());
-    return names;
-  }()) << "the delivery is left as it was, without a batch";
+  EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"}),
+            SortedList(machine.package))
+      << "the delivery is left as it was, without a batch";
   EXPECT_TRUE(machine.processCommandLine.empty());
   EXPECT_TRUE(Contains(Log(), "Failure (E_BadName, 0x80000205): the folder this program runs from has no name it can "
                               "use; nothing was changed\r\n"));
@@ -114,23 +112,14 @@ RunRequest Request(RunKind kind, bool silent, const std::string& logCopy = "") {
   return request;
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::vector<std::string> kDelivery = {"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"};
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 TEST_F(Steps, SilentInstallShowsNoBoxAndLeavesTheDeliveryAsItWas) {
   machine.AddMicrosoftVM("lib");
   machine.AddSunRuntime(kRuntime14, "2");
   EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
   EXPECT_TRUE(machine.boxes.empty());
-  EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+  EXPECT_EQ(kDelivery, SortedList(machine.package));
   EXPECT_TRUE(machine.processCommandLine.empty()) << "no batch";
   EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
@@ -263,7 +252,7 @@ TEST_F(Steps, AnotherRunInProgressChangesNothing) {
   EXPECT_TRUE(Contains(machine.boxes[0].text, "Another installation or removal")) << machine.boxes[0].text;
   EXPECT_TRUE(machine.unzipParameters.empty());
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
-  EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+  EXPECT_EQ(kDelivery, SortedList(machine.package));
   EXPECT_TRUE(EndsWith(ReadFile(copy),
                        "version 3.5.0.1\r\n\r\nFailure: another run of this program is in progress; nothing was "
                        "changed\r\n\r\nResult: not run (exit code 1618: another installation in progress)\r\n"))
@@ -317,7 +306,7 @@ TEST_F(Steps, HelpAndAnUnknownCommandLineChangeNothing) {
     EXPECT_FALSE(Exists(machine.temp + "\\DAZizarud.log")) << "not even a log";
     EXPECT_TRUE(machine.unzipParameters.empty());
     EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
-    EXPECT_EQ(kDelivery, Sorted(List(machine.package)));
+    EXPECT_EQ(kDelivery, SortedList(machine.package));
   }
 }
 
@@ -340,7 +329,7 @@ TEST_F(Steps, AnInvisibleWindowStationMakesEveryRunSilent) {
     EXPECT_EQ(ExitCode::kSuccess, RunRequested(Request(RunKind::Help, false)));
   }
   EXPECT_TRUE(machine.boxes.empty());
-  EXPECT_EQ(kDelivery, Sorted(List(machine.package))) << "as silent as /S";
+  EXPECT_EQ(kDelivery, SortedList(machine.package)) << "as silent as /S";
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success)\r\n")) << Log();
 
   // A station whose flags cannot be read counts as visible.

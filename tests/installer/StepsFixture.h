@@ -12,6 +12,7 @@
 #include "tests/installer/FakeMachine.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/Paths.h"
+#include "tests/support/TextChecks.h"
 #include "tests/support/Win32Fakes.h"
 #include "tests/support/Win32Helpers.h"
 
@@ -27,10 +28,6 @@ inline constexpr const char* kRuntime13 = "SOFTWARE\\JavaSoft\\Java Runtime Envi
 inline constexpr const char* kPlugin = "SOFTWARE\\JavaSoft\\Java Plug-in";
 inline constexpr const char* kUninstallKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Novra Browser Controls";
-
-inline bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
-}
 
 // Run objects with their logs, as the drivers make them.
 inline std::unique_ptr<CInstaller> NewInstaller() {

@@ -1,5 +1,7 @@
 #include "tests/support/Win32Helpers.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -191,6 +193,12 @@ void CopyFolder(const std::string& from, const std::string& to) {
 std::vector<std::string> List(const std::string& directory) {
   std::vector<std::string> names;
   ForEachEntry(directory, [&](const WIN32_FIND_DATAA& entry) { names.push_back(entry.cFileName); });
+  return names;
+}
+
+std::vector<std::string> SortedList(const std::string& directory) {
+  std::vector<std::string> names = List(directory);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

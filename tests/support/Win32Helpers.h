@@ -33,6 +33,8 @@ Platform::ScopedHandle HoldFile(const std::string& path, DWORD access = GENERIC_
 void CopyFolder(const std::string& from, const std::string& to);
 // The names in a folder, without "." and "..", in the system's order.
 std::vector<std::string> List(const std::string& directory);
+// The same in byte order, to compare with an expected list.
+std::vector<std::string> SortedList(const std::string& directory);
 // Makes link a symbolic link to the folder target, the way other software
 // makes them on a machine: under Wine, from the Linux side (Wine shows such a
 // link as a folder carrying FILE_ATTRIBUTE_REPARSE_POINT). False when no

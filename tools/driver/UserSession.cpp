@@ -178,18 +178,30 @@ RunResult Watch(const PROCESS_INFORMATION& started, BatchExists batchExists, boo
   return result;
 }
 
+// Starts commandLine on the desktop that desktop names (null: this one) and
+// watches it; false when it cannot be started.
+bool StartAndWatch(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
+                   char* desktop, void (*beforeOk)(const MessageBox&), RunResult& result) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = desktop;
+  PROCESS_INFORMATION started{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
+                      &started)) {
+    return false;
+  }
+  result = Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), beforeOk);
+  return true;
+}
+
 }  // namespace
 
 RunResult RunAsUser(const std::string& commandLine, const std::string& workDir, const std::string& batchPath,
                     void (*beforeOk)(const MessageBox&)) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  std::string line = commandLine;
-  Require(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
-                         &started) != FALSE,
-          "cannot start " + commandLine);
-  return Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), beforeOk);
+  RunResult result;
+  Require(StartAndWatch(commandLine, workDir, batchPath, nullptr, beforeOk, result), "cannot start " + commandLine);
+  return result;
 }
 
 RunResult RunOnInvisibleStation(const std::string& commandLine, const std::string& workDir,
@@ -205,18 +217,11 @@ RunResult RunOnInvisibleStation(const std::string& commandLine, const std::strin
   Require(desktop != nullptr, "cannot make a desktop on the window station");
 
   std::string desktopName = name + "\\Default";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.lpDesktop = desktopName.data();
-  PROCESS_INFORMATION started{};
-  std::string line = commandLine;
-  const BOOL created =
-      CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup, &started);
   RunResult result;
-  if (created) result = Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), nullptr);
+  const bool started = StartAndWatch(commandLine, workDir, batchPath, desktopName.data(), nullptr, result);
   CloseDesktop(desktop);
   CloseWindowStation(station);
-  Require(created != FALSE, "cannot start " + commandLine);
+  Require(started, "cannot start " + commandLine);
   return result;
 }
 
