@@ -10,6 +10,7 @@
 #include "installer/CommandLine.h"
 #include "installer/LogStream.h"
 #include "library/core/CString.h"
+#include "library/core/Wait.h"
 #include "library/filesystem/CFSPath.h"
 
 // Copies source onto exactly target, never into a folder that has target's
@@ -37,6 +38,23 @@ void ForEachName(const Vantu::CString& list, Visit visit) {
     name.AssignSubstring(list.GetText(), start, end - start);
     if (!name.IsEmpty()) visit(name.GetText());
   }
+}
+
+// Checks done() at once, then after each wait of kWaitPeriodMs (the thread's
+// window messages keep flowing), at most kMaxWaits waits: 15 s in all.
+// Returns whether done() came true; waits receives the waits it took.
+inline constexpr int kMaxWaits = 150;
+inline constexpr uint32_t kWaitPeriodMs = 100;
+template <typename Done>
+bool WaitUntil(Done done, int& waits) {
+  waits = 0;
+  bool finished = done();
+  while (!finished && waits < kMaxWaits) {
+    ++waits;
+    Vantu::WaitPumpingMessages(kWaitPeriodMs);
+    finished = done();
+  }
+  return finished;
 }
 
 // The product's own key under the Windows uninstall key.

@@ -5,19 +5,11 @@
 #include "installer/Installer.h"
 #include "installer/Product.h"
 #include "library/core/CFormat.h"
-#include "library/core/Wait.h"
 #include "library/filesystem/CLocalFileSystem.h"
 #include "platform/ScopedHandles.h"
 
 using namespace Vantu;
 using Vantu::Platform::ScopedHandle;
-
-namespace {
-
-constexpr int kMaxChecks = 150;
-constexpr uint32_t kCheckPeriodMs = 100;
-
-}  // namespace
 
 namespace {
 
@@ -94,12 +86,7 @@ bool CInstaller::InstallForMicrosoftVM() {
   const CFSPath packageDirectory = Below(classDirectory, Product::kPackageDirectory);
   auto& os = Platform::Win32();
   int checks = 0;
-  bool ended = os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0;
-  while (!ended && checks < kMaxChecks) {
-    ++checks;
-    WaitPumpingMessages(kCheckPeriodMs);
-    ended = os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0;
-  }
+  const bool ended = WaitUntil([&] { return os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0; }, checks);
   DWORD exitCode = STILL_ACTIVE;
   if (!ended || !os.GetExitCodeProcess(tool.Get(), &exitCode)) {
     // Still writing after the bound: it is ended rather than left to write

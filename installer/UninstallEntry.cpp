@@ -5,7 +5,6 @@
 #include "installer/Product.h"
 #include "library/core/CRegistryKey.h"
 #include "library/core/CTimeStamp.h"
-#include "library/core/Wait.h"
 #include "library/filesystem/CLocalFileSystem.h"
 
 using namespace Vantu;
@@ -43,15 +42,10 @@ bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& sou
   // with it. While that batch is there, for a bounded time, the install
   // waits; then it puts the copy back if it went. A batch left behind by a
   // machine that stopped mid-way only costs the wait.
-  constexpr int kMaxChecks = 150;
-  constexpr uint32_t kCheckPeriodMs = 100;
   const CFSPath batch = Below(folder, Product::kBatchFileName);
-  int checks = 0;
-  while (checks < kMaxChecks && gLocalFileSystem.GetKind(batch) != E_NotFound) {
-    ++checks;
-    WaitPumpingMessages(kCheckPeriodMs);
-  }
-  if (checks == 0 || gLocalFileSystem.CheckIsFile(uninstaller) == Ok) return true;
+  int waits = 0;
+  static_cast<void>(WaitUntil([&] { return gLocalFileSystem.GetKind(batch) == E_NotFound; }, waits));
+  if (waits == 0 || gLocalFileSystem.CheckIsFile(uninstaller) == Ok) return true;
   return log->LogStatus(CopyOnto(source, uninstaller, true), "copying uninstaller", false);
 }
 
