@@ -2,12 +2,15 @@
 // uninstaller itself, through a batch that outlives the program.
 #include "installer/CleanupBatch.h"
 #include "installer/Installer.h"
+#include "installer/Launch.h"
 #include "installer/Product.h"
 #include "library/filesystem/CLocalFileSystem.h"
 #include "library/core/CWideString.h"
 #include "platform/ScopedHandles.h"
 
 #include <cstddef>
+#include <cwchar>
+#include <memory>
 
 using namespace Vantu;
 
@@ -63,33 +66,41 @@ bool WriteBatch(CLogStream& log, const CFSPath& batchPath, const CString& text) 
   return log.LogResult(false, "invalid handle value", true);
 }
 
+// The system's own command interpreter, by its full path ("" when the
+// system directory cannot be had).
+std::unique_ptr<wchar_t[]> CommandInterpreter() {
+  constexpr wchar_t kName[] = L"\\cmd.exe";
+  wchar_t system[MAX_PATH + 1] = {};
+  const UINT length = Win32().GetSystemDirectoryW(system, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) system[0] = 0;
+  std::unique_ptr<wchar_t[]> path(new (std::nothrow) wchar_t[MAX_PATH + sizeof kName / sizeof kName[0]]);
+  if (!path) return path;
+  std::wcscpy(path.get(), system);
+  if (system[0] != 0) std::wcscat(path.get(), kName);
+  return path;
+}
+
 // Starts the batch hidden, suspended and at idle priority; raises this
 // program above it, then lets it run. The batch is never waited for.
 bool StartBatch(CLogStream& log, const CFSPath& directory) {
-  // By its bare name, found in the application directory, which is both the
-  // running program's own folder (where the search for it starts) and the
-  // batch's current directory: the folder's name never passes through the
-  // command interpreter, which would expand a "%NAME%" in it.
-  CString commandLine(Product::kBatchFileName);
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION started{};
-  auto& os = Win32();
-  BOOL created = FALSE;
-  if (char* line = commandLine.LockBuffer(0)) {
-    created = os.CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, CREATE_SUSPENDED | IDLE_PRIORITY_CLASS,
-                                nullptr, directory.GetNative(), &startup, &started);
-    commandLine.UnlockBuffer();
-  }
-  if (!log.LogResult(created != FALSE, "couldn't create process for bat file", true)) return false;
-  ScopedProcessInformation batch(started);
+  // The system's interpreter by its full path, the batch by its name in its
+  // own folder (the current directory): no folder name reaches the command
+  // line, so nothing in one is expanded or searched. /D leaves out the
+  // AutoRun commands of the Command Processor keys, /V:OFF delayed expansion
+  // ("!x!"), whatever those keys say; /E:ON keeps the commands the batch
+  // uses.
+  const std::unique_ptr<wchar_t[]> interpreter = CommandInterpreter();
+  const CWideString folder(directory.GetNative());
+  ScopedProcessInformation batch;
+  const bool created = interpreter && interpreter[0] != 0 && directory.IsValid() &&
+                       StartSuspended(interpreter.get(), kBatchArguments, folder.GetBuffer(), IDLE_PRIORITY_CLASS,
+                                      batch);
+  if (!log.LogResult(created, "couldn't create process for bat file", true)) return false;
 
   // The priorities only make the program finish before the batch looks at
   // its files; a refused change leaves that to the scheduler and the
   // batch's retries, so their results change nothing.
+  auto& os = Win32();
   os.SetThreadPriority(batch.thread.Get(), THREAD_PRIORITY_IDLE);
   os.SetThreadPriority(os.GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
   os.SetPriorityClass(os.GetCurrentProcess(), HIGH_PRIORITY_CLASS);
@@ -150,6 +161,12 @@ bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* cons
 
 void CInstaller::CleanUp() {
   log->WriteLine("\nCleaning up...\n--------------\n");
+  // The program is then the uninstaller the entry starts: deleting it, or
+  // anything beside it, would leave the product impossible to remove.
+  if (RunsFromProductFolder()) {
+    log->WriteLine("this program runs from the product folder; nothing there is deleted");
+    return;
+  }
   CFSPath directory;
   const bool haveDirectory = log->LogResult(
       gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, directory).IsSuccess(),

@@ -19,7 +19,7 @@ CString Quoted(const char* name) {
 }  // namespace
 
 CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName) {
-  CString batch("@echo off\r\nset tries=0\r\n:Pass\r\nset left=0\r\n");
+  CString batch("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\n");
   for (int32_t i = 0; i < nameCount; ++i) {
     const CString name = Quoted(names[i]);
     // "X\*" exists only for a folder: such a name is skipped, never emptied.

@@ -8,6 +8,7 @@
 // the interpreter reads them (the OEM code page, or a short name). For the
 // files U and E and the batch B it reads (every line ends in CR LF):
 //   @echo off
+//   setlocal EnableExtensions DisableDelayedExpansion
 //   set tries=0
 //   :Pass
 //   set left=0
@@ -31,7 +32,9 @@
 // no other. Between passes it waits about a second; after kCleanupAttempts
 // passes (about a day, longer than any final message box stays open) it gives
 // up and only deletes itself. A "%" in a name is doubled so that the
-// interpreter keeps it.
+// interpreter keeps it; the setlocal line turns delayed expansion off for the
+// rest of the batch, so a "!" in a name stays a "!" even where the
+// interpreter was started with it on.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,12 @@
 #include "library/core/CString.h"
 
 inline constexpr int32_t kCleanupAttempts = 86400;
+// The command interpreter's arguments that run the batch, started in the
+// batch's own folder: the batch by its name there (no search), without the
+// AutoRun commands of the Command Processor keys (/D), with delayed
+// expansion off (/V:OFF) and the command extensions the batch uses on
+// (/E:ON), whatever those keys say.
+inline constexpr wchar_t kBatchArguments[] = L"/D /V:OFF /E:ON /C .\\TXDELSU.BAT";
 // The line that waits about a second between passes.
 extern const char* const kCleanupWait;
 

@@ -117,7 +117,7 @@ int RunUninstall(const RunRequest& request) {
   auto uninstaller = std::make_unique<CUninstaller>();
   uninstaller->OpenLog(Product::kLogFileName);
   // Read before the entry goes: which folders under org were the product's.
-  const CString orgRecord = ReadOrgPackagesRecord();
+  const OrgRecord orgRecord = ReadOrgRecord();
 
   // Every step runs, whatever the ones before it gave.
   const bool microsoftResult = uninstaller->UninstallFromMicrosoftVM();

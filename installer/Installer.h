@@ -9,6 +9,7 @@
 
 #include "installer/CommandLine.h"
 #include "installer/LogStream.h"
+#include "installer/Record.h"
 #include "library/core/CString.h"
 #include "library/core/Wait.h"
 #include "library/filesystem/CFSPath.h"
@@ -26,20 +27,6 @@ bool IsAbsolute(const Vantu::CFSPath& path);
 // The names of the folders directly inside directory, each followed by "|"
 // ("" when there are none or directory is missing).
 Vantu::CString FolderNames(const Vantu::CFSPath& directory);
-// Whether list (names each followed by "|") holds name.
-bool ListHolds(const Vantu::CString& list, const char* name);
-// Appends to list each name of names that neither list nor except holds.
-void AddNames(Vantu::CString& list, const Vantu::CString& names, const Vantu::CString& except);
-// Calls visit(name) for each non-empty name of list, in order.
-template <typename Visit>
-void ForEachName(const Vantu::CString& list, Visit visit) {
-  for (int32_t start = 0, end = list.FindChar('|', 0); end >= 0; start = end + 1, end = list.FindChar('|', start)) {
-    Vantu::CString name;
-    name.AssignSubstring(list.GetText(), start, end - start);
-    if (!name.IsEmpty()) visit(name.GetText());
-  }
-}
-
 // Checks done() at once, then after each wait of kWaitPeriodMs (the thread's
 // window messages keep flowing), at most kMaxWaits waits: 15 s in all.
 // Returns whether done() came true; waits receives the waits it took.
@@ -56,6 +43,15 @@ bool WaitUntil(Done done, int& waits) {
   }
   return finished;
 }
+
+// The product's folder under Program Files, where the uninstaller goes; the
+// failure of finding Program Files otherwise, folder untouched.
+Vantu::RStatus GetProductFolder(Vantu::CFSPath& folder);
+// Whether this program runs from the product's folder: it is then the
+// placed uninstaller (started without "-u"), and a run that is not an
+// uninstall deletes nothing there. Compared by identity (case and short
+// names do not matter); where that cannot be read, by name.
+bool RunsFromProductFolder();
 
 // The product's own key under the Windows uninstall key.
 Vantu::CString UninstallKeyPath();
@@ -168,9 +164,11 @@ class CUninstaller {
   bool CleanUp();
 
   // Removes the folders under org that the product's record names, then org
-  // when nothing else is left in it; without a record nothing under org
-  // goes. False, with failureLine or the missing record logged, when
-  // anything of ours stays.
+  // when nothing else is left in it. Without a usable record nothing under
+  // org goes; an element that is not a plain name, or that names a file or
+  // a link rather than a folder, is logged and left, and so is everything
+  // under an org that is itself a link. False, with failureLine or the
+  // reason logged, when anything that may be ours stays.
   bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* failureLine);
 
   // JavaHome\lib\applet of the runtime whose key is keyPath.
@@ -183,20 +181,20 @@ class CUninstaller {
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
 };
 
-// directory\name, for the product's own fixed names. A name that the path
-// refuses gives an unbound path, so that the step's next file-system call
-// fails and is logged: it never acts on the directory itself.
+// directory\name, for one plain name (IsPlainName). Any other name ("",
+// ".", "..", "a/b", "x:") gives an unbound path, so that the step's next
+// file-system call fails and is logged: it never names the directory
+// itself, its parent or anything outside it.
 Vantu::CFSPath Below(const Vantu::CFSPath& directory, const char* name);
 
-// The product's record of the folders its installs placed under org ("" when
-// there is none), read without logging.
-Vantu::CString ReadOrgPackagesRecord();
 // Whether anything an install places is still on the machine: the uninstall
 // entry, the package folders under the Windows directory's JAVA\lib or
 // JAVA\trustlib (those under org as orgRecord names them), or the archive in
 // the lib\applet folder of a registered Java runtime. True too when that
-// cannot be told (no Windows directory). Writes nothing to any log.
-bool ProductRemains(const Vantu::CString& orgRecord);
+// cannot be told: no Windows directory, a damaged record, or an element of
+// it that is not a plain name (it may stand for something of ours). Writes
+// nothing to any log.
+bool ProductRemains(const OrgRecord& orgRecord);
 
 // The drivers: the steps of one install or uninstall, the final box (none
 // when the request is silent), then the log closed and copied where asked.

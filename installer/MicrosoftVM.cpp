@@ -3,33 +3,59 @@
 // the Windows directory, and the step waits for the package directory to
 // appear there.
 #include "installer/Installer.h"
+#include "installer/Launch.h"
 #include "installer/Product.h"
 #include "library/core/CFormat.h"
+#include "library/core/CWideString.h"
 #include "library/filesystem/CLocalFileSystem.h"
 #include "platform/ScopedHandles.h"
+
+#include <utility>
 
 using namespace Vantu;
 using Vantu::Platform::ScopedHandle;
 
 namespace {
 
+// The unzip tool's process, and the job that ends it when this program ends
+// (a deployment tool that gives up on the install ends the program, and the
+// tool must not go on writing into the class directory).
+struct StartedTool {
+  ScopedHandle process;
+  ScopedHandle job;
+};
+
 // Starts the unzip tool delivered in directory, by its full path and only
 // when it is a file there (a bare name would let the search path start
-// another "unzip.exe" with the program's rights). Returns the tool's process,
-// or nothing when it did not start.
-ScopedHandle StartUnzipTool(const CFSPath& directory, const CFormat& parameters) {
-  const CFSPath tool = Below(directory, Product::kUnzipFileName);
-  if (gLocalFileSystem.CheckIsFile(tool) != Ok) return ScopedHandle();
-  SHELLEXECUTEINFOA start{};
-  start.cbSize = sizeof start;
-  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-  start.lpVerb = "open";
-  start.lpFile = tool.GetNative();
-  start.lpParameters = parameters.GetText();
-  start.lpDirectory = directory.GetNative();
-  start.nShow = SW_HIDE;
-  if (!Platform::Win32().ShellExecuteExA(&start)) return ScopedHandle();
-  return ScopedHandle(start.hProcess);
+// another "unzip.exe" with the program's rights), with directory as its
+// current directory. Returns the tool's process, or none when it did not
+// start. Where the system refuses a job (a program in a job of its own on
+// older Windows), the tool runs without one; the wait's bound still ends it.
+StartedTool StartUnzipTool(CLogStream& log, const CFSPath& directory, const CFormat& parameters) {
+  StartedTool tool;
+  const CFSPath path = Below(directory, Product::kUnzipFileName);
+  if (gLocalFileSystem.CheckIsFile(path) != Ok) return tool;
+  // Both are exact local paths (ANSI, or a short name), so each converts
+  // back to exactly the file the system named.
+  const CWideString program(path.GetNative());
+  const CWideString arguments(parameters.GetText());
+  const CWideString folder(directory.GetNative());
+  Platform::ScopedProcessInformation started;
+  if (!StartSuspended(program.GetBuffer(), arguments.GetBuffer(), folder.GetBuffer(), 0, started)) return tool;
+
+  auto& os = Platform::Win32();
+  tool.job = MakeKillOnCloseJob();
+  if (!tool.job.IsValid() || !os.AssignProcessToJobObject(tool.job.Get(), started.process.Get())) {
+    tool.job.Reset();
+    log.LogResult(false, "couldn't tie unzip.exe to this program's end", false);
+  }
+  if (os.ResumeThread(started.thread.Get()) == static_cast<DWORD>(-1)) {
+    // A tool that never runs extracts nothing: it did not start.
+    os.TerminateProcess(started.process.Get(), ERROR_CANCELLED);
+    return StartedTool();
+  }
+  tool.process = std::move(started.process);
+  return tool;
 }
 
 }  // namespace
@@ -73,8 +99,9 @@ bool CInstaller::InstallForMicrosoftVM() {
   // earlier installation's, which its own record names).
   const CFSPath org = Below(classDirectory, Product::kOrgRoot);
   const CString orgBefore = FolderNames(org);
-  ScopedHandle tool;
-  if (haveAppDir) tool = StartUnzipTool(applicationDirectory, parameters);
+  StartedTool started;
+  if (haveAppDir) started = StartUnzipTool(*log, applicationDirectory, parameters);
+  const ScopedHandle& tool = started.process;
   if (!log->LogResult(tool.IsValid(), "Unpacking Novra JAR file", false)) {
     summary.Append("Unable to install Novra for Microsoft VM.\n\n");
     return false;

@@ -32,27 +32,31 @@ CString FolderNames(const CFSPath& directory) {
   return collector.names;
 }
 
-bool ListHolds(const CString& list, const char* name) {
-  CString entry(name);
-  entry.Append("|");
-  for (int32_t at = list.Find(entry.GetText(), 0); at >= 0; at = list.Find(entry.GetText(), at + 1)) {
-    if (at == 0 || list.GetText()[at - 1] == '|') return true;
-  }
-  return false;
-}
-
-void AddNames(CString& list, const CString& names, const CString& except) {
-  ForEachName(names, [&](const char* name) {
-    if (ListHolds(list, name) || ListHolds(except, name)) return;
-    list.Append(name);
-    list.Append("|");
-  });
-}
-
 CString UninstallKeyPath() {
   CString keyPath(Product::kUninstallParentKey);
   keyPath.Append(Product::kName);
   return keyPath;
+}
+
+RStatus GetProductFolder(CFSPath& folder) {
+  CFSPath programFiles;
+  const RStatus found = gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, programFiles);
+  if (found.IsFailure()) return found;
+  folder = Below(programFiles, Product::kProductFolder);
+  return Ok;
+}
+
+bool RunsFromProductFolder() {
+  CFSPath own;
+  CFSPath product;
+  if (gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, own).IsFailure() ||
+      GetProductFolder(product).IsFailure()) {
+    return false;
+  }
+  bool same = false;
+  if (gLocalFileSystem.IsSameEntry(own, product, same).IsSuccess()) return same;
+  // Where the identities cannot be read, the names decide.
+  return StrCompareNoCase(own.GetNative(), product.GetNative()) == 0;
 }
 
 RStatus CopyOnto(const CFSPath& source, const CFSPath& target, bool overwrite) {
@@ -71,6 +75,6 @@ bool IsAbsolute(const CFSPath& path) {
 
 CFSPath Below(const CFSPath& directory, const char* name) {
   CFSPath path(directory);
-  if (path.Append(name).IsFailure()) return CFSPath();
+  if (!IsPlainName(name) || path.Append(name).IsFailure()) return CFSPath();
   return path;
 }

@@ -14,7 +14,11 @@
 bool WindowStationIsVisible();
 
 // Holds the machine-wide mark that a run of the program (install or
-// uninstall, by whichever user) is going on, for as long as it lives.
+// uninstall, by whichever user) is going on, for as long as it lives. Only
+// a run with administrator rights can make the mark or open it; an object of
+// its name that such a run cannot open, or that someone without those
+// rights made, is not a run in progress: the run goes on unguarded
+// (kUnknown) rather than wait on it.
 class CRunGuard {
  public:
   enum class State {

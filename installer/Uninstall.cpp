@@ -22,34 +22,45 @@ bool CUninstaller::UnregisterUninstall() {
   return true;
 }
 
-namespace {
-
-bool ReadOrgPackagesRecord(CString& record) {
-  CRegistryKey key;
-  return key.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly) &&
-         key.QueryString(Product::kOrgPackagesValue, record);
-}
-
-}  // namespace
-
-CString ReadOrgPackagesRecord() {
-  CString record;
-  if (!ReadOrgPackagesRecord(record)) record.Empty();
-  return record;
-}
-
 bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
-  CString record;
-  if (!ReadOrgPackagesRecord(record)) {
+  const OrgRecord record = ReadOrgRecord();
+  if (record.state == OrgRecord::State::kMissing) {
     // An entry from before the record: which of org's folders are ours is
     // not known, so none goes.
     log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
     return false;
   }
+  if (record.state == OrgRecord::State::kDamaged) {
+    log->Printf("the record of the packages placed under %s %s; nothing there is removed\n", org.GetNative(),
+                record.damage);
+    log->WriteLine(failureLine);
+    return false;
+  }
+  bool orgIsLink = true;
+  if (gLocalFileSystem.IsLink(org, orgIsLink).IsFailure() || orgIsLink) {
+    // What lies behind a link is some other folder: nothing there is ours.
+    log->Printf("%s is a link, not the folder the packages were placed in; nothing there is removed\n",
+                org.GetNative());
+    log->WriteLine(failureLine);
+    return false;
+  }
   bool result = true;
-  ForEachName(record, [&](const char* name) {
-    const CFSPath package = Below(org, name);
-    if (gLocalFileSystem.CheckIsDirectory(package) != Ok) return;  // already gone
+  ForEachRecordElement(record.text, [&](const char* element, bool plain) {
+    if (!plain) {
+      log->Printf("the record names \"%s\", which is not a folder name; it is left\n",
+                  ShownElement(element).GetText());
+      result = false;
+      return;
+    }
+    const CFSPath package = Below(org, element);
+    const RStatus kind = gLocalFileSystem.GetKind(package);
+    if (kind == E_NotFound) return;  // already gone
+    bool link = true;
+    if (kind != S_FSIsDirectory || gLocalFileSystem.IsLink(package, link).IsFailure() || link) {
+      log->Printf("%s is not a package folder; it is left\n", package.GetNative());
+      result = false;
+      return;
+    }
     if (gLocalFileSystem.DeleteDirectoryTree(package, true).IsFailure()) result = false;
   });
   // org goes too once nothing else is in it; another vendor's packages keep it.
@@ -173,7 +184,8 @@ bool CUninstaller::UninstallFromSunPlugin() {
   return result;
 }
 
-bool ProductRemains(const CString& orgRecord) {
+bool ProductRemains(const OrgRecord& orgRecord) {
+  if (orgRecord.state == OrgRecord::State::kDamaged) return true;
   // Anything at the path, or a path that cannot be looked at, counts.
   const auto there = [](const CFSPath& path) { return gLocalFileSystem.GetKind(path) != E_NotFound; };
 
@@ -190,7 +202,9 @@ bool ProductRemains(const CString& orgRecord) {
     if (there(Below(directory, Product::kPackageDirectory)) || there(Below(directory, "novra"))) return true;
     bool orgPackage = false;
     const CFSPath org = Below(directory, Product::kOrgRoot);
-    ForEachName(orgRecord, [&](const char* name) { orgPackage = orgPackage || there(Below(org, name)); });
+    ForEachRecordElement(orgRecord.text, [&](const char* name, bool plain) {
+      orgPackage = orgPackage || !plain || there(Below(org, name));
+    });
     if (orgPackage) return true;
   }
 

@@ -18,17 +18,21 @@ bool CInstaller::PlaceUninstaller() {
   log->WriteLine("\nAdd/Remove Programs\n---------------\n");
 
   CFSPath destination;
-  if (!log->LogResult(
-          gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, destination).IsSuccess(),
-          "couldn't read Program Files dir", true)) {
+  if (!log->LogResult(GetProductFolder(destination).IsSuccess(), "couldn't read Program Files dir", true)) {
     return false;
   }
-  destination = Below(destination, Product::kProductFolder);
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(destination), "Creating Novra Directory", false)) {
     log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
   }
   const CFSPath folder(destination);
   destination = Below(destination, Product::kUninstallerFileName);
+  // Started from there (a person double-clicked the uninstaller): it is in
+  // place already, and a copy onto itself would fail or empty it.
+  bool itself = false;
+  if (gLocalFileSystem.IsSameEntry(source, destination, itself).IsSuccess() && itself) {
+    log->WriteLine("this program is the uninstaller; it stays as it is");
+    return true;
+  }
   // Onto the uninstaller's own name: a folder of that name is a failure (the
   // entry would point at something that cannot be started).
   if (!log->LogStatus(CopyOnto(source, destination, true), "copying uninstaller", false)) return false;
@@ -62,11 +66,9 @@ bool CInstaller::RegisterUninstall() {
   write("DisplayName", Product::kName, "Create DisplayName registry key.", true);
 
   CFSPath uninstaller;
-  if (!log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kProgramFilesDir, uninstaller).IsSuccess(),
-                      "couldn't read Program Files dir", true)) {
+  if (!log->LogResult(GetProductFolder(uninstaller).IsSuccess(), "couldn't read Program Files dir", true)) {
     return false;
   }
-  uninstaller = Below(uninstaller, Product::kProductFolder);
   uninstaller = Below(uninstaller, Product::kUninstallerFileName);
   write("DisplayIcon", uninstaller.GetNative(), "Create DisplayIcon registry key.", false);
   // Quoted: the path has blanks ("Program Files"), and an unquoted command
@@ -87,8 +89,11 @@ bool CInstaller::RegisterUninstall() {
   write("URLUpdateInfo", Product::kWebAddress, "Create update URL registry key.", false);
   // The record of what the installs placed under org: an earlier install's
   // names and this one's.
+  // A damaged earlier record (ReadOrgRecord) gives no names: this install's
+  // own stand, and its plain names are kept.
+  const OrgRecord earlier = ReadOrgRecord(key);
   CString record;
-  if (!key.QueryString(Product::kOrgPackagesValue, record)) record.Empty();
+  AddNames(record, earlier.text, CString());
   AddNames(record, orgPackages, CString());
   write(Product::kOrgPackagesValue, record.GetText(), "Create OrgPackages registry key.", true);
 

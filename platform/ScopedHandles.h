@@ -66,8 +66,8 @@ class UniqueAny {
   Type value_;
 };
 
-// Files, processes, threads: CreateFileA gives INVALID_HANDLE_VALUE on
-// failure, CreateProcessA null; neither is released.
+// Files, processes, threads, jobs: CreateFileA gives INVALID_HANDLE_VALUE
+// on failure, CreateProcessW and CreateJobObjectW null; neither is released.
 struct HandleTraits {
   using Type = HANDLE;
   static Type Invalid() { return INVALID_HANDLE_VALUE; }
@@ -101,13 +101,23 @@ struct KeyTraits {
   }
 };
 
+// Blocks the system allocates for the caller and LocalFree releases
+// (security descriptors).
+struct LocalTraits {
+  using Type = HLOCAL;
+  static Type Invalid() { return nullptr; }
+  static bool IsValid(Type value) { return value != nullptr; }
+  static void Close(Type value) { Win32().LocalFree(value); }
+};
+
 using ScopedHandle = UniqueAny<HandleTraits>;
 using ScopedFind = UniqueAny<FindTraits>;
 using ScopedKey = UniqueAny<KeyTraits>;
+using ScopedLocal = UniqueAny<LocalTraits>;
 
-// The process and thread handles that CreateProcessA delivers, each owned.
+// The process and thread handles that CreateProcessW delivers, each owned.
 //   PROCESS_INFORMATION started{};
-//   if (Win32().CreateProcessA(..., &started)) ScopedProcessInformation process(started);
+//   if (Win32().CreateProcessW(..., &started)) ScopedProcessInformation process(started);
 class ScopedProcessInformation {
  public:
   ScopedProcessInformation() = default;

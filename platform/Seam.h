@@ -110,6 +110,7 @@ struct Win32Calls {
   Bound<decltype(&::FindClose)> FindClose;
   Bound<decltype(&::GetFileSize)> GetFileSize;
   Bound<decltype(&::GetFileTime)> GetFileTime;
+  Bound<decltype(&::GetFileInformationByHandle)> GetFileInformationByHandle;
   Bound<decltype(&::GetFullPathNameA)> GetFullPathNameA;
   Bound<decltype(&::GetShortPathNameW)> GetShortPathNameW;
   // System directories and module names.
@@ -117,6 +118,7 @@ struct Win32Calls {
   Bound<decltype(&::GetTempPathW)> GetTempPathW;
   Bound<decltype(&::GetWindowsDirectoryA)> GetWindowsDirectoryA;
   Bound<decltype(&::GetWindowsDirectoryW)> GetWindowsDirectoryW;
+  Bound<decltype(&::GetSystemDirectoryW)> GetSystemDirectoryW;
   Bound<decltype(&::GetModuleFileNameA)> GetModuleFileNameA;
   Bound<decltype(&::GetModuleFileNameW)> GetModuleFileNameW;
   Bound<decltype(&::GetCurrentDirectoryA)> GetCurrentDirectoryA;
@@ -131,7 +133,10 @@ struct Win32Calls {
   Bound<decltype(&::RegDeleteKeyA)> RegDeleteKeyA;
   Bound<decltype(&::RegCloseKey)> RegCloseKey;
   // Processes and scheduling.
-  Bound<decltype(&::CreateProcessA)> CreateProcessA;
+  Bound<decltype(&::CreateProcessW)> CreateProcessW;
+  Bound<decltype(&::CreateJobObjectW)> CreateJobObjectW;
+  Bound<decltype(&::SetInformationJobObject)> SetInformationJobObject;
+  Bound<decltype(&::AssignProcessToJobObject)> AssignProcessToJobObject;
   Bound<decltype(&::ResumeThread)> ResumeThread;
   Bound<decltype(&::TerminateThread)> TerminateThread;
   Bound<decltype(&::TerminateProcess)> TerminateProcess;
@@ -144,8 +149,14 @@ struct Win32Calls {
   Bound<decltype(&::GetVersionExA)> GetVersionExA;
   Bound<decltype(&::GetCommandLineW)> GetCommandLineW;
   // One run at a time on the machine.
-  Bound<decltype(&::CreateMutexW)> CreateMutexW;
+  Bound<decltype(&::CreateMutexExW)> CreateMutexExW;
   Bound<decltype(&::ReleaseMutex)> ReleaseMutex;
+  // Security: who may make and open the run's mark, and who owns one.
+  Bound<decltype(&::ConvertStringSecurityDescriptorToSecurityDescriptorW)>
+      ConvertStringSecurityDescriptorToSecurityDescriptorW;
+  Bound<decltype(&::GetSecurityInfo)> GetSecurityInfo;
+  Bound<decltype(&::IsWellKnownSid)> IsWellKnownSid;
+  Bound<decltype(&::LocalFree)> LocalFree;
   // User interface: the message boxes and the timed wait.
   Bound<decltype(&::MessageBoxA)> MessageBoxA;
   Bound<decltype(&::GetProcessWindowStation)> GetProcessWindowStation;
@@ -155,8 +166,6 @@ struct Win32Calls {
   Bound<decltype(&::GetMessageA)> GetMessageA;
   Bound<decltype(&::TranslateMessage)> TranslateMessage;
   Bound<decltype(&::DispatchMessageA)> DispatchMessageA;
-  // Shell.
-  Bound<decltype(&::ShellExecuteExA)> ShellExecuteExA;
   // C run-time buffered files, opened with a share mode.
   Bound<std::FILE* (*)(const char* name, const char* mode, int shareFlag)> fsopen;
   Bound<size_t (*)(void* buffer, size_t size, size_t count, std::FILE* file)> fread;

@@ -18,7 +18,8 @@
 #endif
 
 #include <windows.h>
-#include <shellapi.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 // The library names operations after what they do (DeleteFile, CreateDirectory,
 // ReplaceFile, GetCurrentDirectory); the generic-text macros of the same names

@@ -193,6 +193,37 @@ bool CRegistryKey::QueryWideString(const char* valueName, CWideString& destinati
   return true;
 }
 
+CRegistryKey::ValueRead CRegistryKey::QueryBoundedString(const char* valueName, CString& destination,
+                                                         uint32_t maxBytes, uint32_t& storedBytes) {
+  destination.Empty();
+  if (!handle.IsValid() || maxBytes >= static_cast<uint32_t>(CString::kMaxCapacity)) return ValueRead::kFailed;
+  ValueRead outcome = ValueRead::kFailed;
+  {
+    // One byte beyond the bound for a terminator the value may lack.
+    CStringBufferGuard guard(destination, static_cast<int32_t>(maxBytes) + 1);
+    auto* buffer = reinterpret_cast<BYTE*>(guard.Get());
+    if (buffer == nullptr) return ValueRead::kFailed;
+    buffer[0] = 0;
+    DWORD size = maxBytes;
+    DWORD type = REG_NONE;
+    const LONG result = Platform::Win32().RegQueryValueExA(handle.Get(), valueName, nullptr, &type, buffer, &size);
+    if (result == ERROR_FILE_NOT_FOUND) {
+      outcome = ValueRead::kMissing;
+    } else if (result == ERROR_MORE_DATA) {
+      outcome = type == REG_SZ ? ValueRead::kTooLarge : ValueRead::kWrongType;
+    } else if (result == ERROR_SUCCESS && type != REG_SZ) {
+      outcome = ValueRead::kWrongType;
+    } else if (result == ERROR_SUCCESS && size <= maxBytes) {
+      buffer[size] = 0;
+      storedBytes = size;
+      outcome = ValueRead::kRead;
+    }
+    // The buffer may hold a part of what was refused: nothing of it stays.
+    if (outcome != ValueRead::kRead) buffer[0] = 0;
+  }
+  return outcome;
+}
+
 bool CRegistryKey::SetString(const char* valueName, const char* text) {
   if (text == nullptr) return false;
   const auto size = static_cast<DWORD>(std::strlen(text) + 1);

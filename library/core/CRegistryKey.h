@@ -62,6 +62,18 @@ class CRegistryKey {
   // code page lacks). False, destination empty, for a missing value, another
   // type, or one that cannot be read.
   bool QueryWideString(const char* valueName, CWideString& destination);
+  // How a bounded read went.
+  enum class ValueRead { kRead, kMissing, kWrongType, kTooLarge, kFailed };
+  // Reads a REG_SZ value whose stored data (terminator included) is at most
+  // maxBytes bytes, without reading more than that: a value that anyone may
+  // have written is taken only when it has the expected type and size.
+  // storedBytes receives the stored size on kRead (a NUL inside the value
+  // shows as storedBytes beyond the text's length and terminator). On every
+  // other result destination is empty: kMissing (no such value), kWrongType
+  // (REG_EXPAND_SZ included), kTooLarge, kFailed (the key is not open, the
+  // read failed or no buffer could be had).
+  ValueRead QueryBoundedString(const char* valueName, CString& destination, uint32_t maxBytes,
+                               uint32_t& storedBytes);
   // Writes a REG_SZ value with its terminator; a null text writes nothing.
   bool SetString(const char* valueName, const char* text);
   // Deletes the subkey and everything below it, deepest first, opening each

@@ -342,4 +342,46 @@ RStatus CFSPath::GetDisplayText(CString& out, int32_t maxLength, const CFSPath* 
   return Ok;
 }
 
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether the first length bytes of text are word, A to Z in either case.
+bool SameWord(const char* text, size_t length, const char* word) {
+  if (std::strlen(word) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (Upper(text[i]) != word[i]) return false;
+  }
+  return true;
+}
+
+// A device name: the part before the first dot, trailing blanks dropped.
+bool IsDeviceName(const char* name) {
+  size_t length = 0;
+  while (name[length] != '\0' && name[length] != '.') ++length;
+  while (length > 0 && name[length - 1] == ' ') --length;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"}) {
+    if (SameWord(name, length, device)) return true;
+  }
+  if (length != 4 || !(SameWord(name, 3, "COM") || SameWord(name, 3, "LPT"))) return false;
+  // A digit, or a superscript one, two or three (Windows-1252 0xB9, 0xB2, 0xB3).
+  const auto last = static_cast<unsigned char>(name[3]);
+  return (last >= '0' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3;
+}
+
+}  // namespace
+
+bool IsPlainName(const char* name) {
+  if (name == nullptr) return false;
+  const size_t length = std::strlen(name);
+  if (length == 0 || length > static_cast<size_t>(CLocalFSPathDefinition::kMaxNameLength)) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  if (name[length - 1] == '.' || name[length - 1] == ' ') return false;
+  return !IsDeviceName(name);
+}
+
 }  // namespace Vantu

@@ -71,6 +71,16 @@ class CLocalFSPathDefinition final : public CFSPathDefinition {
 // The process-wide local definition; SetLocal binds paths to it.
 extern CLocalFSPathDefinition gLocalPathDefinition;
 
+// Whether name is one plain Win32 file or folder name that names exactly
+// itself inside a folder: 1 to kMaxNameLength bytes, not "." or "..", none
+// of \ / : * ? " < > | nor a control character, no trailing dot or blank
+// (Windows drops those, so "a." names "a"), and not a device name
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, CLOCK$, with or
+// without an extension), which names a device in every folder.
+//   "novra", "DAZizarud (1).exe", ".hidden" => true
+//   "", ".", "..", "a/b", "a\\b", "x:", "a.", "a ", "nul.txt", "COM1" => false
+bool IsPlainName(const char* name);
+
 class CFSPath {
  public:
   enum Part : int32_t {

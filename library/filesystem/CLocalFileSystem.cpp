@@ -57,6 +57,34 @@ RStatus CLocalFileSystem::GetKind(const CFSPath& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? S_FSIsDirectory : S_FSIsFile;
 }
 
+namespace {
+
+// The volume and file index of the entry at native (a folder too).
+RStatus GetIdentity(const char* native, BY_HANDLE_FILE_INFORMATION& identity) {
+  ScopedHandle entry(Win32().CreateFileA(native, FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry.IsValid()) return RStatus::FromLastError();
+  if (!Win32().GetFileInformationByHandle(entry.Get(), &identity)) return RStatus::FromLastError();
+  return Ok;
+}
+
+}  // namespace
+
+RStatus CLocalFileSystem::IsSameEntry(const CFSPath& a, const CFSPath& b, bool& same) {
+  const char* nativeA = GetNativeName(a);
+  const char* nativeB = GetNativeName(b);
+  if (nativeA == nullptr || nativeB == nullptr) return E_BadArgument;
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  RStatus status = GetIdentity(nativeA, first);
+  if (status.IsSuccess()) status = GetIdentity(nativeB, second);
+  if (status.IsFailure()) return status;
+  same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+  return Ok;
+}
+
 RStatus CLocalFileSystem::IsLink(const CFSPath& path, bool& isLink) {
   const char* native = GetNativeName(path);
   if (native == nullptr) return E_BadArgument;

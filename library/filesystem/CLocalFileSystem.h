@@ -40,6 +40,11 @@ class CLocalFileSystem final : public CFileSystem {
   RStatus GetKind(const CFSPath& path) override;
   // The entry carries FILE_ATTRIBUTE_REPARSE_POINT.
   RStatus IsLink(const CFSPath& path, bool& isLink) override;
+  // Whether a and b name the same file or folder (one volume, one file
+  // index) however each is spelt: case, a short name, a link to it. The
+  // failure of opening either (E_NotFound for a missing one), same
+  // untouched; E_BadArgument for a path of another file system.
+  RStatus IsSameEntry(const CFSPath& a, const CFSPath& b, bool& same);
   RStatus CheckDirectoryEmpty(const CFSPath& path) override;
   RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) override;
   RStatus CreateDirectory(const CFSPath& path) override;

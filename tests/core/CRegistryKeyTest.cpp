@@ -191,6 +191,69 @@ TEST_F(CRegistryKeyTest, ValueThatGrewAfterTheFiguresWereLoadedIsReadWhole) {
   EXPECT_EQ(longer, value.GetText());
 }
 
+TEST_F(CRegistryKeyTest, BoundedStringTakesOnlyItsTypeAndSize) {
+  using Read = CRegistryKey::ValueRead;
+  const std::string large(100 * 1024, 'x');
+  const std::string bound(15, 'b');  // with its terminator: 16 bytes, the bound
+  const char expand[] = "%SystemRoot%";
+  const char inner[] = "ab\0cd";
+  const DWORD number = 7;
+  scratch.SetRaw("", "plain", REG_SZ, "novra|", 7);
+  scratch.SetRaw("", "at bound", REG_SZ, bound.c_str(), 16);
+  scratch.SetRaw("", "over bound", REG_SZ, large.c_str(), static_cast<DWORD>(large.size() + 1));
+  scratch.SetRaw("", "binary", REG_BINARY, "novra|", 6);
+  scratch.SetRaw("", "expand", REG_EXPAND_SZ, expand, sizeof expand);
+  scratch.SetRaw("", "number", REG_DWORD, &number, sizeof number);
+  scratch.SetRaw("", "inner nul", REG_SZ, inner, sizeof inner);
+  const struct {
+    const char* name;
+    Read read;
+    std::string text;
+    uint32_t stored;
+  } rows[] = {
+      {"plain", Read::kRead, "novra|", 7},
+      {"at bound", Read::kRead, bound, 16},
+      {"over bound", Read::kTooLarge, "", 0},
+      {"binary", Read::kWrongType, "", 0},
+      {"expand", Read::kWrongType, "", 0},
+      {"number", Read::kWrongType, "", 0},
+      {"inner nul", Read::kRead, "ab", 6},
+      {"missing", Read::kMissing, "", 0},
+  };
+  CRegistryKey key(scratch.Path().c_str(), CRegistryKey::ReadOnly);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CString value("sentinel");
+    uint32_t stored = 0;
+    EXPECT_EQ(row.read, key.QueryBoundedString(row.name, value, 16, stored));
+    EXPECT_EQ(row.text, value.GetText());
+    EXPECT_EQ(row.stored, stored);
+  }
+
+  // A value stored without its terminator comes back terminated.
+  {
+    ScopedCall raw(Win32().RegQueryValueExA, &UnterminatedValue);
+    CString value("XXXXXXXXXXXXXXXXXXXX");
+    uint32_t stored = 0;
+    EXPECT_EQ(Read::kRead, key.QueryBoundedString("any", value, 16, stored));
+    EXPECT_STREQ("abc", value.GetText());
+    EXPECT_EQ(3u, stored);
+  }
+  // A read that fails for another reason, and a key that is not open.
+  {
+    FailCall<&Win32Calls::RegQueryValueExA> denied(ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED);
+    CString value("sentinel");
+    uint32_t stored = 0;
+    EXPECT_EQ(Read::kFailed, key.QueryBoundedString("plain", value, 16, stored));
+    EXPECT_STREQ("", value.GetText());
+  }
+  CRegistryKey closed;
+  CString value("sentinel");
+  uint32_t stored = 0;
+  EXPECT_EQ(Read::kFailed, closed.QueryBoundedString("plain", value, 16, stored));
+  EXPECT_STREQ("", value.GetText());
+}
+
 TEST_F(CRegistryKeyTest, KeyWithoutValuesOrFiguresFails) {
   CRegistryKey key(scratch.Path().c_str(), CRegistryKey::ReadOnly);
   CString value("sentinel");

@@ -459,6 +459,8 @@ TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
   const char* const names[] = {
       "a%PATH%b",
       "%USERNAME%",
+      "f;x",      // a list separator, where the interpreter searches lists
+      "a!PATH!b",  // what delayed expansion reads as a variable
       "T\xE9l\xE9" "chargements \xFC\xDF",  // ANSI: é, ü, ß; other bytes in the OEM code page
       "Novra Setup & Tools, the second download (with blanks)",
   };
@@ -477,6 +479,43 @@ TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
     EXPECT_FALSE(Exists(marker)) << "another folder's batch ran";
     EXPECT_TRUE(Exists(decoy + "\\TXDELSU.BAT"));
   }
+}
+
+TEST_F(Scenario, AProgramNamedWithExclamationMarksDeletesOnlyItself) {
+  // A download saved as "Setup!x!.exe" beside an unrelated Setup.exe: under
+  // delayed expansion "!x!" would read as nothing and name the other file.
+  const std::string renamed = kPackage + "\\Setup!x!.exe";
+  ASSERT_TRUE(MoveFileA((kPackage + "\\DAZizarud.exe").c_str(), renamed.c_str()));
+  WriteFile(kPackage + "\\Setup.exe", "someone else's program");
+  const RunResult run = RunAsUser("\"" + renamed + "\"", kPackage, kPackage + "\\TXDELSU.BAT");
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_EQ((std::vector<std::string>{"Setup.exe"}), SortedList(kPackage));
+  EXPECT_EQ("someone else's program", ReadFile(kPackage + "\\Setup.exe"));
+}
+
+TEST_F(Scenario, DoubleClickingTheUninstallerKeepsIt) {
+  AddMicrosoftVM("lib");
+  ASSERT_EQ("Success!", Install().box.caption);
+  // A person finds the uninstaller in Program Files and double-clicks it;
+  // another runs it with a blank after "-u". Both are installs.
+  for (const char* arguments : {"", " -u "}) {
+    SCOPED_TRACE(std::string("[") + arguments + "]");
+    const RunResult run = RunAsUser("\"" + uninstaller + "\"" + arguments, productFolder, "");
+    ASSERT_TRUE(run.box.shown);
+    EXPECT_EQ("Fatal Error!", run.box.caption) << "nothing to unpack or copy there";
+    EXPECT_TRUE(run.exited);
+    Sleep(2000);  // time for a batch, were one started
+    EXPECT_EQ(ReadFile(delivery + "\\DAZizarud.exe"), ReadFile(uninstaller));
+    EXPECT_EQ((std::vector<std::string>{"DUDeruzadav.exe"}), SortedList(productFolder));
+    EXPECT_TRUE(Contains(Log(), "this program runs from the product folder; nothing there is deleted\r\n"));
+  }
+  // The entry still removes the product.
+  const RunResult removal = Uninstall();
+  ASSERT_TRUE(removal.box.shown);
+  EXPECT_EQ(0u, removal.exitCode);
+  EXPECT_TRUE(removal.batchFinished);
+  EXPECT_TRUE(List(productFolder).empty());
 }
 
 TEST_F(Scenario, AFolderNamedLikeADeliveredFileIsLeftAlone) {
@@ -587,6 +626,45 @@ TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
   EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\n"
                               "Result: Success! (exit code 0: success)\r\n"))
       << Log();
+}
+
+// Whether the file can be opened without sharing: no one holds it.
+bool Free(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+// A deployment tool gives up on an install and ends it while the unzip tool
+// runs: the tool ends with it instead of writing on into the class folder.
+TEST_F(Unattended, TheToolOfAnEndedInstallEndsWithIt) {
+  AddMicrosoftVM("lib");
+  std::string slowTool = DeliveryFolder();
+  slowTool.erase(slowTool.rfind('\\'));
+  slowTool += "\\tests\\slow_tool.exe";
+  ASSERT_TRUE(CopyFileA(slowTool.c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+  const std::string marker = kPackage + "\\tool-running.txt";
+
+  std::string line = "\"" + kPackage + "\\DAZizarud.exe\" /S";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, kPackage.c_str(), &startup,
+                             &started));
+  const Vantu::Platform::ScopedProcessInformation install(started);
+  for (int i = 0; i < 100 && !Exists(marker); ++i) Sleep(100);
+  ASSERT_TRUE(Exists(marker)) << "the tool never started";
+  ASSERT_FALSE(Free(marker)) << "the tool runs";
+
+  ASSERT_TRUE(TerminateProcess(install.process.Get(), 1));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(install.process.Get(), 10000));
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = Free(marker);
+    if (!ended) Sleep(100);
+  }
+  EXPECT_TRUE(ended) << "the tool still runs after the install was ended";
 }
 
 TEST_F(Unattended, SilentInstallWithoutAnyJavaVMFails) {

@@ -334,4 +334,55 @@ TEST(CFSPathTest, DisplayText) {
   EXPECT_STREQ("", out.GetText());
 }
 
+TEST(CFSPathTest, IsPlainName) {
+  const std::string longest(255, 'n');
+  const struct {
+    const char* name;
+    bool plain;
+  } rows[] = {
+      {"novra", true},
+      {"DAZizarud (1).exe", true},
+      {".hidden", true},
+      {"a..b", true},
+      {"T\xE9l\xE9" "chargements", true},
+      {"console", true},
+      {"COM10", true},
+      {"LPT", true},
+      {longest.c_str(), true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"...", false},
+      {"a/b", false},
+      {"/", false},
+      {"a\\b", false},
+      {"C:", false},
+      {"x:y", false},
+      {"what?", false},
+      {"a*", false},
+      {"\"q\"", false},
+      {"<a>", false},
+      {"a|b", false},
+      {"tab\there", false},
+      {"line\r\n", false},
+      {"a.", false},
+      {"a ", false},
+      {"NUL", false},
+      {"nul.txt", false},
+      {"Con .log", false},
+      {"aux", false},
+      {"COM1", false},
+      {"lpt9.dat", false},
+      {"COM\xB9", false},
+      {"CONIN$", false},
+      {"clock$", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.plain, Vantu::IsPlainName(row.name));
+  }
+  EXPECT_FALSE(Vantu::IsPlainName((longest + "n").c_str())) << "past the longest name";
+  EXPECT_FALSE(Vantu::IsPlainName(nullptr));
+}
+
 }  // namespace

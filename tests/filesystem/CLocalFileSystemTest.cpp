@@ -540,6 +540,45 @@ BOOL WINAPI RecordingRemoveDirectory(LPCSTR path) {
   return ::RemoveDirectoryA(path);
 }
 
+TEST_F(CLocalFileSystemTest, SameEntryHoweverItIsSpelt) {
+  dir.MakeDir("sub");
+  dir.MakeDir("other");
+  dir.WriteFile("sub\\f.txt", "x");
+  const struct {
+    std::string a;
+    std::string b;
+    const char* status;
+    bool same;
+  } rows[] = {
+      {dir / "sub", dir / "sub", "Ok", true},
+      {dir / "sub", dir / "SUB", "Ok", true},
+      {dir / "sub\\f.txt", dir / "Sub\\F.TXT", "Ok", true},
+      {dir / "sub", dir / "other", "Ok", false},
+      {dir / "sub", dir / "sub\\f.txt", "Ok", false},
+      {dir / "sub", dir / "missing", "E_NotFound", true},  // true: the sentinel, untouched
+      {dir / "missing", dir / "sub", "E_NotFound", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a + " | " + row.b);
+    bool same = true;
+    EXPECT_EQ(row.status, Name(fs.IsSameEntry(P(row.a), P(row.b), same)));
+    EXPECT_EQ(row.same, same);
+  }
+  bool same = true;
+  EXPECT_EQ("E_BadArgument", Name(fs.IsSameEntry(Foreign(dir / "sub"), P(dir / "sub"), same)));
+  FailCall<&Win32Calls::GetFileInformationByHandle> noIdentity(FALSE, ERROR_ACCESS_DENIED);
+  EXPECT_EQ("E_NoAccess", Name(fs.IsSameEntry(P(dir / "sub"), P(dir / "sub"), same)));
+  EXPECT_TRUE(same) << "untouched on failure";
+}
+
+TEST_F(DirectoryLinks, ALinkIsTheSameEntryAsItsTarget) {
+  bool same = false;
+  EXPECT_EQ("Ok", Name(fs.IsSameEntry(P(dir / "tree\\link"), P(outside / "target"), same)));
+  EXPECT_TRUE(same);
+  EXPECT_EQ("Ok", Name(fs.IsSameEntry(P(dir / "tree"), P(outside / "target"), same)));
+  EXPECT_FALSE(same);
+}
+
 TEST_F(CLocalFileSystemTest, ALinkReportedByTheSystemIsRemovedAsALink) {
   dir.MakeDir("tree");
   dir.MakeDir("tree\\junction");

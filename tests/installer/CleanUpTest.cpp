@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <optional>
 
+#include "installer/CleanupBatch.h"
+#include "platform/ScopedHandles.h"
 #include "tests/installer/StepsFixture.h"
 
 namespace Vantu::Testing {
@@ -14,14 +17,17 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   auto installer = NewInstaller();
   installer->CleanUp();
   const std::string batch = machine.package + "\\TXDELSU.BAT";
-  // By its bare name in its own folder: the folder's name never reaches the
-  // command interpreter.
-  EXPECT_EQ("TXDELSU.BAT", machine.processCommandLine);
-  EXPECT_EQ(machine.package, machine.processDirectory);
-  EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | IDLE_PRIORITY_CLASS), machine.processFlags);
-  EXPECT_EQ(68u, machine.processStartup.cb);
-  EXPECT_EQ(static_cast<DWORD>(STARTF_USESHOWWINDOW), machine.processStartup.dwFlags);
-  EXPECT_EQ(SW_HIDE, machine.processStartup.wShowWindow);
+  // The system's own interpreter by its full path; the batch by its name in
+  // its own folder: the folder's name never reaches the command line, and
+  // the Command Processor keys' AutoRun and delayed expansion are off.
+  const std::string interpreter = SystemDirectory() + "\\cmd.exe";
+  EXPECT_EQ(interpreter, machine.batch.program);
+  EXPECT_EQ("\"" + interpreter + "\" /D /V:OFF /E:ON /C .\\TXDELSU.BAT", machine.batch.commandLine);
+  EXPECT_EQ(machine.package, machine.batch.directory);
+  EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | CREATE_NO_WINDOW | IDLE_PRIORITY_CLASS), machine.batch.flags);
+  EXPECT_EQ(static_cast<DWORD>(sizeof(STARTUPINFOW)), machine.batch.startup.cb);
+  EXPECT_EQ(static_cast<DWORD>(STARTF_USESHOWWINDOW), machine.batch.startup.dwFlags);
+  EXPECT_EQ(SW_HIDE, machine.batch.startup.wShowWindow);
   EXPECT_EQ((std::vector<std::string>{"SetThreadPriority(batch thread, -15)", "SetThreadPriority(own thread, 15)",
                                       "SetPriorityClass(own process, 128)", "CloseHandle(batch process)",
                                       "ResumeThread(batch thread)", "CloseHandle(batch thread)"}),
@@ -30,7 +36,7 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   EXPECT_FALSE(machine.Exists(machine.package + "\\unzip.exe"));
   EXPECT_TRUE(machine.Exists(machine.package + "\\DAZizarud.exe"));
   const std::string text = machine.Read(batch);
-  EXPECT_EQ(0u, text.find("@echo off\r\nset tries=0\r\n:Pass\r\nset left=0\r\n"
+  EXPECT_EQ(0u, text.find("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\n"
                           "if exist \"unzip.exe\\*\" goto Next1\r\n"));
   EXPECT_TRUE(Contains(text, "if exist \"NovraApplet.jar\" del \"NovraApplet.jar\"\r\n"));
   EXPECT_TRUE(Contains(text, "if exist \"DAZizarud.exe\" del \"DAZizarud.exe\"\r\n"));
@@ -78,7 +84,7 @@ TEST_F(Steps, InstallCleanupWithoutAnApplicationDirectory) {
   }
   installer.reset();
   EXPECT_TRUE(Contains(Log(), "Failure: couldn't get kApplication dir\r\nFailure: invalid handle value\r\n"));
-  EXPECT_TRUE(machine.processCommandLine.empty());
+  EXPECT_TRUE(machine.batch.program.empty());
   EXPECT_TRUE(machine.Exists(machine.package + "\\NovraApplet.jar")) << "nothing is deleted without the directory";
 }
 
@@ -88,21 +94,27 @@ TEST_F(Steps, CleanupWhoseBatchCannotBeMade) {
   EXPECT_FALSE(uninstaller->CleanUp());
   auto installer = NewInstaller();
   installer->CleanUp();
-  EXPECT_TRUE(machine.processCommandLine.empty()) << "no process without a batch";
+  EXPECT_TRUE(machine.batch.program.empty()) << "no process without a batch";
   installer.reset();
   uninstaller.reset();
   EXPECT_TRUE(Contains(Log(), "Failure: invalid handle value\r\n"));
 }
 
 TEST_F(Steps, CleanupWhoseBatchCannotStart) {
-  FailCall<&Win32Calls::CreateProcessA> refused(FALSE, ERROR_ACCESS_DENIED);
-  auto uninstaller = NewUninstaller();
-  EXPECT_FALSE(uninstaller->CleanUp());
-  EXPECT_TRUE(machine.calls.empty()) << "priorities stay as they were";
-  EXPECT_TRUE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the batch stays behind";
-  uninstaller.reset();
-  EXPECT_TRUE(Contains(Log(), "Failure: couldn't create process for bat file\r\n"));
-  EXPECT_FALSE(Contains(Log(), "successfully started"));
+  for (const bool noInterpreter : {false, true}) {
+    SCOPED_TRACE(noInterpreter ? "no system directory to find the interpreter in" : "the system refuses");
+    FailCall<&Win32Calls::CreateProcessW> refused(FALSE, ERROR_ACCESS_DENIED);
+    std::optional<FailCall<&Win32Calls::GetSystemDirectoryW>> noSystem;
+    if (noInterpreter) noSystem.emplace(UINT{0}, ERROR_ACCESS_DENIED);
+    auto uninstaller = NewUninstaller();
+    EXPECT_FALSE(uninstaller->CleanUp());
+    EXPECT_EQ(noInterpreter ? 0 : 1, refused.Calls()) << "nothing is started by a bare name";
+    EXPECT_TRUE(machine.calls.empty()) << "priorities stay as they were";
+    EXPECT_TRUE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the batch stays behind";
+    uninstaller.reset();
+    EXPECT_TRUE(Contains(Log(), "Failure: couldn't create process for bat file\r\n"));
+    EXPECT_FALSE(Contains(Log(), "successfully started"));
+  }
 }
 
 TEST_F(Steps, CleanupWhoseBatchCannotResumeEndsIt) {
@@ -128,7 +140,7 @@ TEST_F(Steps, ABatchWrittenShortIsNeverStarted) {
   auto installer = NewInstaller();
   installer->CleanUp();
   EXPECT_EQ(2, full.Calls());
-  EXPECT_TRUE(machine.processCommandLine.empty()) << "no process for a batch cut short";
+  EXPECT_TRUE(machine.batch.program.empty()) << "no process for a batch cut short";
   EXPECT_FALSE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the cut batch is removed";
   uninstaller.reset();
   installer.reset();
@@ -195,6 +207,46 @@ TEST_F(Steps, AFileTheBatchCannotNameStaysAndIsLogged) {
   EXPECT_TRUE(Contains(text, "del \"TXDELSU.BAT\""));
   uninstaller.reset();
   EXPECT_TRUE(Contains(Log(), "no name for " + machine.package + "\\DUDeruzadav.exe in the clean up batch; it stays\r\n"));
+}
+
+// Runs the batch the step wrote in folder with the system's interpreter and
+// the given arguments, as the interpreter of that machine would, and waits
+// for it (at most half a minute).
+void RunBatch(const std::string& folder, const std::string& arguments) {
+  const std::string interpreter = SystemDirectory() + "\\cmd.exe";
+  std::string line = "\"" + interpreter + "\" " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  Require(::CreateProcessA(interpreter.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                           folder.c_str(), &startup, &started) != FALSE,
+          "cannot start " + line);
+  const Platform::ScopedProcessInformation batch(started);
+  Require(::WaitForSingleObject(batch.process.Get(), 30000) == WAIT_OBJECT_0, "the batch did not end: " + line);
+}
+
+// A program saved as "Setup!x!.exe" beside an unrelated "Setup.exe": where
+// delayed expansion is on (the machine's Command Processor key can turn it on
+// for every batch), "!x!" would read as an empty variable and name the other
+// file. The batch deletes its own files only, with the interpreter started
+// as the program starts it and with delayed expansion forced on.
+TEST_F(Steps, TheBatchDeletesItsOwnFilesUnderEitherExpansion) {
+  const std::string unrelated = machine.package + "\\Setup.exe";
+  machine.programName = "Setup!x!.exe";
+  std::string arguments;
+  for (const wchar_t* c = kBatchArguments; *c != 0; ++c) arguments += static_cast<char>(*c);
+  for (const std::string& how : {arguments, std::string("/D /V:ON /C .\\TXDELSU.BAT")}) {
+    SCOPED_TRACE(how);
+    WriteFile(machine.package + "\\Setup!x!.exe", "this program");
+    WriteFile(unrelated, "someone else's");
+    auto installer = NewInstaller();
+    installer->CleanUp();
+    installer.reset();
+    RunBatch(machine.package, how);
+    EXPECT_EQ("someone else's", ReadFile(unrelated));
+    EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "Setup.exe"}), SortedList(machine.package))
+        << "the program and the batch went, and nothing else the batch names";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "installer/Product.h"
+
 namespace {
 
 TEST(CleanupBatchTest, UninstallBatchLineByLine) {
@@ -11,6 +13,7 @@ TEST(CleanupBatchTest, UninstallBatchLineByLine) {
   const Vantu::CString batch = BuildCleanupBatch(names, 1, "TXDELSU.BAT");
   EXPECT_EQ(
       "@echo off\r\n"
+      "setlocal EnableExtensions DisableDelayedExpansion\r\n"
       "set tries=0\r\n"
       ":Pass\r\n"
       "set left=0\r\n"
@@ -65,8 +68,19 @@ TEST(CleanupBatchTest, PercentSignsSurviveTheCommandInterpreter) {
 
 TEST(CleanupBatchTest, NothingToDeleteStillDeletesItself) {
   const std::string batch = BuildCleanupBatch(nullptr, 0, "TXDELSU.BAT").GetText();
-  EXPECT_EQ(0u, batch.find("@echo off\r\nset tries=0\r\n:Pass\r\nset left=0\r\nif %left%==0 goto Done\r\n"));
+  EXPECT_EQ(0u, batch.find("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\nif %left%==0 goto Done\r\n"));
   EXPECT_NE(std::string::npos, batch.find(":Done\r\ndel \"TXDELSU.BAT\"\r\nexit\r\n"));
+}
+
+TEST(CleanupBatchTest, TheInterpreterIsToldExactlyWhatToRun) {
+  const std::wstring arguments = kBatchArguments;
+  std::wstring batch;
+  for (const char* c = Product::kBatchFileName; *c != '\0'; ++c) batch += static_cast<wchar_t>(*c);
+  // The batch by its name in the current directory, the last thing on the line.
+  EXPECT_EQ(L" /C .\\" + batch, arguments.substr(arguments.size() - batch.size() - 6));
+  for (const wchar_t* option : {L"/D ", L"/V:OFF ", L"/E:ON "}) {
+    EXPECT_NE(std::wstring::npos, arguments.find(option));
+  }
 }
 
 }  // namespace

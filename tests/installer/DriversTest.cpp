@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <cwchar>
+#include <optional>
+#include <thread>
 
 #include "installer/ExitCodes.h"
 #include "installer/Unattended.h"
@@ -66,7 +67,7 @@ TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
   EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
   EXPECT_TRUE(Contains(machine.boxes[0].text, "were not installed")) << machine.boxes[0].text;
-  EXPECT_TRUE(machine.unzipParameters.empty()) << "no tool was started";
+  EXPECT_TRUE(machine.unzip.program.empty()) << "no tool was started";
   EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_FALSE(Exists(home + "\\lib\\applet"));
   EXPECT_FALSE(Exists(machine.programFiles + "\\Novra"));
@@ -74,7 +75,7 @@ TEST_F(Steps, AnInstallFromAFolderItCannotNameChangesNothing) {
   EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"}),
             SortedList(machine.package))
       << "the delivery is left as it was, without a batch";
-  EXPECT_TRUE(machine.processCommandLine.empty());
+  EXPECT_TRUE(machine.batch.program.empty());
   EXPECT_TRUE(Contains(Log(), "Failure (E_BadName, 0x80000205): the folder this program runs from has no name it can "
                               "use; nothing was changed\r\n"));
 }
@@ -120,7 +121,7 @@ TEST_F(Steps, SilentInstallShowsNoBoxAndLeavesTheDeliveryAsItWas) {
   EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
   EXPECT_TRUE(machine.boxes.empty());
   EXPECT_EQ(kDelivery, SortedList(machine.package));
-  EXPECT_TRUE(machine.processCommandLine.empty()) << "no batch";
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch";
   EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
   const std::string log = Log();
@@ -152,7 +153,7 @@ TEST_F(Steps, SilentUninstallRemovesEverythingAndItsOwnCopy) {
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
   EXPECT_TRUE(machine.boxes.empty());
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
-  EXPECT_FALSE(machine.processCommandLine.empty()) << "the batch removes the uninstaller";
+  EXPECT_FALSE(machine.batch.program.empty()) << "the batch removes the uninstaller";
   EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
       << Log();
 }
@@ -195,29 +196,73 @@ TEST_F(Steps, UninstallFailsWhenAPackageStays) {
 TEST_F(Steps, UninstallFailsWhenItsBatchCannotStart) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
-  FailCall<&Win32Calls::CreateProcessA> noBatch(FALSE, ERROR_ACCESS_DENIED);
+  FailCall<&Win32Calls::CreateProcessW> noBatch(FALSE, ERROR_ACCESS_DENIED);
   EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)))
       << "the uninstaller itself stays";
   EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
 }
 
-TEST_F(Steps, WhatCannotBeLookedAtCountsAsLeft) {
-  EXPECT_FALSE(ProductRemains(CString())) << "a clean machine";
-  {
-    FailCall<&Win32Calls::RegOpenKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(ProductRemains(CString())) << "an entry this run may not open";
-  }
-  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(ProductRemains(CString())) << "packages that cannot be looked for";
+// A person double-clicks the uninstaller in its folder (or runs it with "-u "
+// or "-u -u", which install): the run installs as the dispatch says, but the
+// uninstaller and everything beside it stay, and the entry still starts it.
+TEST_F(Steps, AnInstallFromTheProductFolderKeepsTheUninstaller) {
+  machine.AddMicrosoftVM("lib");
+  const std::string folder = machine.programFiles + "\\Novra";
+  MakeDirectories(folder);
+  const std::string uninstaller = folder + "\\DUDeruzadav.exe";
+  WriteFile(uninstaller, "the placed uninstaller");
+  WriteFile(folder + "\\notes.txt", "someone's");
+  // The program's own name as the system gives it may differ in case.
+  machine.package = machine.programFiles + "\\NOVRA";
+  machine.programName = "dudeRUZADAV.EXE";
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing to unpack beside it: installed for no Java VM";
+  EXPECT_EQ("the placed uninstaller", ReadFile(uninstaller));
+  EXPECT_EQ((std::vector<std::string>{"DUDeruzadav.exe", "notes.txt"}), SortedList(folder));
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch";
+  EXPECT_EQ("\"" + uninstaller + "\" -u", machine.GetMachineString(kUninstallKey, "UninstallString"));
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "this program is the uninstaller; it stays as it is\r\nSuccess: Copying uninstaller\r\n"))
+      << log;
+  EXPECT_TRUE(EndsWith(log, "\nCleaning up...\r\n--------------\r\n\r\n"
+                            "this program runs from the product folder; nothing there is deleted\r\n"))
+      << log;
 }
 
-// Holds the run guard from another thread, as another run would.
+TEST_F(Steps, WhatCannotBeLookedAtCountsAsLeft) {
+  EXPECT_FALSE(ProductRemains(OrgRecord())) << "a clean machine";
+  OrgRecord damaged;
+  damaged.state = OrgRecord::State::kDamaged;
+  EXPECT_TRUE(ProductRemains(damaged)) << "a record that cannot be used may stand for packages of ours";
+  for (const char* text : {"novra||", "../x|", "novra"}) {
+    OrgRecord record;
+    record.state = OrgRecord::State::kRead;
+    record.text = text;
+    EXPECT_TRUE(ProductRemains(record)) << "an element that is not a plain name: " << text;
+  }
+  {
+    FailCall<&Win32Calls::RegOpenKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(ProductRemains(OrgRecord())) << "an entry this run may not open";
+  }
+  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(ProductRemains(OrgRecord())) << "packages that cannot be looked for";
+}
+
+// Holds an object of the run guard's name from another thread: another run's
+// guard, or one that anyone could make with the system's default security.
 class OtherRun {
  public:
-  OtherRun() {
-    thread_ = std::thread([this] {
+  explicit OtherRun(bool ours = true) {
+    thread_ = std::thread([this, ours] {
+      if (ours) {
+        const CRunGuard guard;
+        held = guard.GetState() == CRunGuard::State::kHeld;
+        ::SetEvent(held_);
+        ::WaitForSingleObject(done_, INFINITE);
+        return;
+      }
       HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"Global\\Novra Browser Controls Setup");
+      held = mutex != nullptr;
       ::SetEvent(held_);
       ::WaitForSingleObject(done_, INFINITE);
       ::ReleaseMutex(mutex);
@@ -225,6 +270,7 @@ class OtherRun {
     });
     ::WaitForSingleObject(held_, INFINITE);
   }
+  bool held = false;
   ~OtherRun() {
     ::SetEvent(done_);
     thread_.join();
@@ -243,6 +289,7 @@ TEST_F(Steps, AnotherRunInProgressChangesNothing) {
   const std::string copy = machine.Folder("log copies") + "\\busy.log";
   {
     const OtherRun other;
+    ASSERT_TRUE(other.held);
     EXPECT_EQ(ExitCode::kAnotherRunInProgress, RunRequested(Request(RunKind::Install, false)));
     EXPECT_EQ(ExitCode::kAnotherRunInProgress, RunRequested(Request(RunKind::Uninstall, true, copy)));
   }
@@ -250,7 +297,7 @@ TEST_F(Steps, AnotherRunInProgressChangesNothing) {
   EXPECT_EQ("Error!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
   EXPECT_TRUE(Contains(machine.boxes[0].text, "Another installation or removal")) << machine.boxes[0].text;
-  EXPECT_TRUE(machine.unzipParameters.empty());
+  EXPECT_TRUE(machine.unzip.program.empty());
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
   EXPECT_EQ(kDelivery, SortedList(machine.package));
   EXPECT_TRUE(EndsWith(ReadFile(copy),
@@ -262,16 +309,81 @@ TEST_F(Steps, AnotherRunInProgressChangesNothing) {
   EXPECT_EQ(ExitCode::kSuccess, RunRequested(Request(RunKind::Install, true)));
 }
 
-TEST_F(Steps, AGuardThatCannotBeOpenedMeansAnotherRun) {
+// The owner a run without administrator rights gives an object it makes:
+// its own user.
+DWORD WINAPI UserOwned(HANDLE, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL*, PACL*,
+                       PSECURITY_DESCRIPTOR* descriptor) {
+  static PSID user = [] {
+    PSID sid = nullptr;
+    ::ConvertStringSidToSidW(L"S-1-5-21-1004336348-1177238915-682003330-1001", &sid);
+    return sid;
+  }();
+  *owner = user;
+  *descriptor = ::LocalAlloc(LMEM_FIXED, 16);
+  return ERROR_SUCCESS;
+}
+
+// What the guard asked CreateMutexExW for, passed on to the system.
+std::wstring gGuardSecurity;
+DWORD gGuardAccess = 0;
+HANDLE WINAPI RecordingCreateMutex(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWORD flags, DWORD access) {
+  LPWSTR text = nullptr;
+  gGuardSecurity = attributes != nullptr && ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+                                                attributes->lpSecurityDescriptor, SDDL_REVISION_1,
+                                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)
+                       ? text
+                       : L"(none)";
+  ::LocalFree(text);
+  gGuardAccess = access;
+  return ::CreateMutexExW(attributes, name, flags, access);
+}
+
+TEST_F(Steps, TheGuardIsMadeForAdministratorsOnly) {
+  ScopedCall record(Win32().CreateMutexExW, &RecordingCreateMutex);
+  const CRunGuard guard;
+  EXPECT_EQ(CRunGuard::State::kHeld, guard.GetState());
+  EXPECT_EQ(L"O:BAD:(A;;GA;;;BA)(A;;GA;;;SY)", gGuardSecurity);
+  EXPECT_EQ(static_cast<DWORD>(SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL), gGuardAccess) << "no more than it uses";
+}
+
+// No one without administrator rights can keep the runs waiting: an object
+// of the guard's name that is not a run's of ours, or that cannot be
+// opened, is no run in progress.
+TEST_F(Steps, AGuardThatIsNotOursBlocksNoRun) {
   const struct {
-    DWORD error;
-    int expected;
-  } rows[] = {{ERROR_ACCESS_DENIED, ExitCode::kAnotherRunInProgress}, {ERROR_NOT_ENOUGH_MEMORY, ExitCode::kFatalError}};
+    const char* what;
+    bool squatter;        // another user's object of the name, held
+    DWORD mutexError;     // CreateMutexExW fails with it (0: it does not)
+    bool ownerUnreadable;
+    bool noDescriptor;
+  } rows[] = {
+      {"another user's object, owned by that user", true, 0, false, false},
+      {"another user's object whose owner cannot be read", true, 0, true, false},
+      {"an object this run may not open", false, ERROR_ACCESS_DENIED, false, false},
+      {"no guard can be made", false, ERROR_NOT_ENOUGH_MEMORY, false, false},
+      {"no security descriptor can be made", false, 0, false, true},
+  };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.error);
-    FailCall<&Win32Calls::CreateMutexW> noGuard(static_cast<HANDLE>(nullptr), row.error);
-    // With no Java VM an install that goes ahead ends in 1603.
-    EXPECT_EQ(row.expected, RunRequested(Request(RunKind::Install, true)));
+    SCOPED_TRACE(row.what);
+    std::optional<OtherRun> squatter;
+    if (row.squatter) {
+      squatter.emplace(false);
+      ASSERT_TRUE(squatter->held);
+    }
+    std::optional<ScopedCall<decltype(Win32Calls::GetSecurityInfo)>> owner;
+    std::optional<FailCall<&Win32Calls::GetSecurityInfo>> unreadable;
+    if (row.ownerUnreadable) {
+      unreadable.emplace(DWORD{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+    } else {
+      owner.emplace(Win32().GetSecurityInfo, &UserOwned);
+    }
+    std::optional<FailCall<&Win32Calls::CreateMutexExW>> noMutex;
+    if (row.mutexError != 0) noMutex.emplace(static_cast<HANDLE>(nullptr), row.mutexError);
+    std::optional<FailCall<&Win32Calls::ConvertStringSecurityDescriptorToSecurityDescriptorW>> noDescriptor;
+    if (row.noDescriptor) noDescriptor.emplace(FALSE, ERROR_NOT_ENOUGH_MEMORY);
+    // The run goes ahead: with no Java VM an install ends in 1603.
+    EXPECT_EQ(ExitCode::kFatalError, RunRequested(Request(RunKind::Install, true)));
+    EXPECT_TRUE(Contains(Log(), "Result: Fatal Error!")) << Log();
   }
 }
 
@@ -304,7 +416,7 @@ TEST_F(Steps, HelpAndAnUnknownCommandLineChangeNothing) {
       }
     }
     EXPECT_FALSE(Exists(machine.temp + "\\DAZizarud.log")) << "not even a log";
-    EXPECT_TRUE(machine.unzipParameters.empty());
+    EXPECT_TRUE(machine.unzip.program.empty());
     EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
     EXPECT_EQ(kDelivery, SortedList(machine.package));
   }

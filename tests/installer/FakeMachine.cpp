@@ -18,6 +18,7 @@ HANDLE const kBatchThread = reinterpret_cast<HANDLE>(0x7A02);
 HANDLE const kOwnProcess = reinterpret_cast<HANDLE>(0x7A03);
 HANDLE const kOwnThread = reinterpret_cast<HANDLE>(0x7A04);
 HANDLE const kUnzipProcess = reinterpret_cast<HANDLE>(0x7A05);
+HANDLE const kUnzipThread = reinterpret_cast<HANDLE>(0x7A06);
 
 std::string HandleName(HANDLE handle) {
   if (handle == kBatchProcess) return "batch process";
@@ -25,6 +26,7 @@ std::string HandleName(HANDLE handle) {
   if (handle == kOwnProcess) return "own process";
   if (handle == kOwnThread) return "own thread";
   if (handle == kUnzipProcess) return "unzip process";
+  if (handle == kUnzipThread) return "unzip thread";
   return "other";
 }
 
@@ -74,14 +76,22 @@ void EndUnzip(FakeMachine& machine) {
   }
 }
 
-BOOL WINAPI ShellEx(SHELLEXECUTEINFOA* start) {
-  FakeMachine& machine = Machine();
-  const std::string parameters = start->lpParameters != nullptr ? start->lpParameters : "";
-  machine.unzipParameters = {start->lpVerb != nullptr ? start->lpVerb : "", start->lpFile, parameters,
-                             start->lpDirectory != nullptr ? start->lpDirectory : "", std::to_string(start->nShow)};
-  machine.unzipMask = start->fMask;
-  // The directory follows -d, quoted or not.
-  std::string rest = parameters;
+std::string Narrow(const wchar_t* text) {
+  if (text == nullptr) return "";
+  const int size = ::WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), size, nullptr, nullptr);
+  narrow.resize(std::strlen(narrow.c_str()));
+  return narrow;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The unzip tool: the directory follows -d, quoted or not.
+BOOL StartUnzip(FakeMachine& machine, LPPROCESS_INFORMATION process) {
+  std::string rest = machine.unzip.commandLine;
   const size_t at = rest.find("-d ");
   if (at != std::string::npos) {
     rest = rest.substr(at + 3);
@@ -97,7 +107,31 @@ BOOL WINAPI ShellEx(SHELLEXECUTEINFOA* start) {
   }
   machine.unzipEnded = false;
   machine.unzipQueries = 0;
-  start->hProcess = kUnzipProcess;
+  process->hProcess = kUnzipProcess;
+  process->hThread = kUnzipThread;
+  return TRUE;
+}
+
+BOOL WINAPI StartProcess(LPCWSTR program, LPWSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
+                         DWORD flags, LPVOID, LPCWSTR directory, LPSTARTUPINFOW startup,
+                         LPPROCESS_INFORMATION process) {
+  FakeMachine& machine = Machine();
+  const StartedProgram started{Narrow(program), Narrow(commandLine), Narrow(directory), flags, *startup};
+  process->dwProcessId = 1;
+  process->dwThreadId = 2;
+  if (EndsWith(started.program, "\\unzip.exe")) {
+    machine.unzip = started;
+    return StartUnzip(machine, process);
+  }
+  machine.batch = started;
+  process->hProcess = kBatchProcess;
+  process->hThread = kBatchThread;
+  return TRUE;
+}
+
+BOOL WINAPI AssignToJob(HANDLE job, HANDLE process) {
+  if (process != kUnzipProcess) return ::AssignProcessToJobObject(job, process);
+  Machine().calls.push_back("AssignProcessToJobObject(unzip process)");
   return TRUE;
 }
 
@@ -117,21 +151,6 @@ BOOL WINAPI ExitCode(HANDLE handle, LPDWORD code) {
 BOOL WINAPI EndProcess(HANDLE handle, UINT code) {
   if (handle != kUnzipProcess) return ::TerminateProcess(handle, code);
   Machine().calls.push_back("TerminateProcess(unzip process)");
-  return TRUE;
-}
-
-BOOL WINAPI StartProcess(LPCSTR, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                         DWORD flags, LPVOID, LPCSTR directory, LPSTARTUPINFOA startup,
-                         LPPROCESS_INFORMATION process) {
-  FakeMachine& machine = Machine();
-  machine.processCommandLine = commandLine;
-  machine.processDirectory = directory != nullptr ? directory : "";
-  machine.processFlags = flags;
-  machine.processStartup = *startup;
-  process->hProcess = kBatchProcess;
-  process->hThread = kBatchThread;
-  process->dwProcessId = 1;
-  process->dwThreadId = 2;
   return TRUE;
 }
 
@@ -195,11 +214,11 @@ FakeMachine::FakeMachine() {
   Override(os.GetTempPathW, &TempPath);
   Override(os.GetWindowsDirectoryW, &WindowsDirectory);
   Override(os.GetModuleFileNameW, &ModuleFileName);
-  Override(os.ShellExecuteExA, &ShellEx);
+  Override(os.AssignProcessToJobObject, &AssignToJob);
   Override(os.WaitForSingleObject, &WaitFor);
   Override(os.GetExitCodeProcess, &ExitCode);
   Override(os.TerminateProcess, &EndProcess);
-  Override(os.CreateProcessA, &StartProcess);
+  Override(os.CreateProcessW, &StartProcess);
   Override(os.SetThreadPriority, &ThreadPriority);
   Override(os.SetPriorityClass, &PriorityClass);
   Override(os.ResumeThread, &Resume);
@@ -252,6 +271,11 @@ std::string FakeMachine::PlaceArchive(const std::string& javaHome, DWORD attribu
 
 void FakeMachine::SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value) {
   SetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value);
+}
+
+void FakeMachine::SetMachineValue(const std::string& keyBelowHKLM, const char* name, DWORD type,
+                                  const std::string& bytes) {
+  SetRegistryValue(gMachineRoot.Get(), keyBelowHKLM, name, type, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
 bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {

@@ -17,6 +17,17 @@
 
 namespace Vantu::Testing {
 
+// A program the installer started: its name as given to CreateProcessW, the
+// whole command line, the current directory, the creation flags and the
+// start-up information.
+struct StartedProgram {
+  std::string program;
+  std::string commandLine;
+  std::string directory;
+  DWORD flags = 0;
+  STARTUPINFOW startup{};
+};
+
 struct RecordedBox {
   std::string text;
   std::string caption;
@@ -50,6 +61,8 @@ class FakeMachine {
   // the given attributes; returns its path.
   std::string PlaceArchive(const std::string& javaHome, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
   void SetMachineString(const std::string& keyBelowHKLM, const char* name, const std::string& value);
+  // A value of any type, as the bytes given.
+  void SetMachineValue(const std::string& keyBelowHKLM, const char* name, DWORD type, const std::string& bytes);
   bool MachineKeyExists(const std::string& keyBelowHKLM) const;
   // A REG_SZ value, or "<missing>".
   std::string GetMachineString(const std::string& keyBelowHKLM, const char* name) const;
@@ -58,13 +71,10 @@ class FakeMachine {
 
   // What the program did through the seam.
   std::vector<RecordedBox> boxes;
-  std::vector<std::string> unzipParameters;
+  StartedProgram unzip;  // program empty: not started
   std::string unzipDirectory;
-  std::string processCommandLine;
-  std::string processDirectory;
-  DWORD processFlags = 0;
-  STARTUPINFOA processStartup{};
-  std::vector<std::string> calls;  // priority, resume and close calls, in order
+  StartedProgram batch;  // the command interpreter that runs the batch
+  std::vector<std::string> calls;  // job, priority, resume and close calls, in order
   // The unzip tool: whether it starts; for how many checks it runs (it ends
   // at the check after that many waits; -1 never); its exit code; whether
   // it extracts (makes the packages novra3, novra and org\novra in the -d
@@ -73,8 +83,7 @@ class FakeMachine {
   int unzipRunsFor = 0;
   DWORD unzipExitCode = 0;
   bool unzipExtracts = true;
-  // What the program asked ShellExecuteExA for, and how the tool stands.
-  ULONG unzipMask = 0;
+  // How the tool stands.
   bool unzipEnded = false;
   int unzipQueries = 0;
 

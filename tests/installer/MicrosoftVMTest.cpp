@@ -13,13 +13,18 @@ TEST_F(Steps, MicrosoftVMStartsItsOwnUnzipToolHidden) {
   auto installer = NewInstaller();
   EXPECT_TRUE(installer->InstallForMicrosoftVM());
   const std::string lib = machine.windows + "\\JAVA\\lib";
-  ASSERT_EQ(5u, machine.unzipParameters.size());
-  EXPECT_EQ("open", machine.unzipParameters[0]);
-  EXPECT_EQ(machine.package + "\\unzip.exe", machine.unzipParameters[1]) << "by its full path, never searched for";
-  EXPECT_EQ("-o NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzipParameters[2]);
-  EXPECT_EQ(machine.package, machine.unzipParameters[3]);
-  EXPECT_EQ("0", machine.unzipParameters[4]);
-  EXPECT_TRUE(machine.unzipMask & SEE_MASK_NOCLOSEPROCESS) << "the step keeps the tool's process";
+  const std::string tool = machine.package + "\\unzip.exe";
+  EXPECT_EQ(tool, machine.unzip.program) << "by its full path as the program itself, never searched for";
+  EXPECT_EQ("\"" + tool + "\" -o NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzip.commandLine);
+  EXPECT_EQ(machine.package, machine.unzip.directory);
+  EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | CREATE_NO_WINDOW), machine.unzip.flags);
+  EXPECT_EQ(static_cast<DWORD>(STARTF_USESHOWWINDOW), machine.unzip.startup.dwFlags);
+  EXPECT_EQ(SW_HIDE, machine.unzip.startup.wShowWindow);
+  // In a job that ends it with this program, before it runs; the step keeps
+  // its process until the tool has ended.
+  EXPECT_EQ((std::vector<std::string>{"AssignProcessToJobObject(unzip process)", "ResumeThread(unzip thread)",
+                                      "CloseHandle(unzip thread)", "CloseHandle(unzip process)"}),
+            machine.calls);
   installer.reset();
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Success (Ok, 0x00000200): " + lib + "\r\nSuccess: Unpacking Novra JAR file\r\n"
@@ -32,8 +37,9 @@ TEST_F(Steps, MicrosoftVMQuotesADirectoryWithBlanks) {
   machine.AddMicrosoftVM("trustlib");
   auto installer = NewInstaller();
   EXPECT_TRUE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ("-o NovraApplet.jar -d \"" + machine.windows + "\\JAVA\\trustlib\" -x META-INF/*",
-            machine.unzipParameters[2]);
+  EXPECT_TRUE(EndsWith(machine.unzip.commandLine,
+                       "\" -o NovraApplet.jar -d \"" + machine.windows + "\\JAVA\\trustlib\" -x META-INF/*"))
+      << machine.unzip.commandLine;
   EXPECT_TRUE(machine.Exists(machine.windows + "\\JAVA\\trustlib\\novra3"));
 }
 
@@ -55,13 +61,13 @@ TEST_F(Steps, MicrosoftVMWhoseToolCannotStart) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    FakeMachine::current->unzipParameters.clear();
+    FakeMachine::current->unzip = StartedProgram();
     WriteFile(machine.temp + "\\DAZizarud.log", "");
     machine.AddMicrosoftVM("lib");
     row.prepare(machine, tool);
     auto installer = NewInstaller();
     EXPECT_FALSE(installer->InstallForMicrosoftVM());
-    EXPECT_EQ(row.asked, !machine.unzipParameters.empty()) << "a tool that is not a file is never started";
+    EXPECT_EQ(row.asked, !machine.unzip.program.empty()) << "a tool that is not a file is never started";
     EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", std::string(installer->summary.GetText()));
     EXPECT_EQ("", std::string(installer->vmList.GetText()));
     installer.reset();
@@ -116,7 +122,10 @@ TEST_F(Steps, AToolStillRunningAfterTheBoundIsEnded) {
   FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
   auto installer = NewInstaller();
   EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ((std::vector<std::string>{"TerminateProcess(unzip process)", "CloseHandle(unzip process)"}), machine.calls);
+  EXPECT_EQ((std::vector<std::string>{"AssignProcessToJobObject(unzip process)", "ResumeThread(unzip thread)",
+                                      "CloseHandle(unzip thread)", "TerminateProcess(unzip process)",
+                                      "CloseHandle(unzip process)"}),
+            machine.calls);
 }
 
 TEST_F(Steps, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {

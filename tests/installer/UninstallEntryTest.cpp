@@ -49,6 +49,8 @@ TEST_F(Steps, TheEntryKeepsTheRecordOfEveryInstallsOrgPackages) {
       {nullptr, "", ""},
       {"older|", "novra|older|", "older|novra|"},
       {"novra|", "", "novra|"},
+      // What an earlier record holds that names no plain folder is dropped.
+      {"..|older|novra||x/y|", "novra|", "older|novra|"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << (row.before ? row.before : "(none)") << " + " << row.thisRun);
@@ -59,6 +61,13 @@ TEST_F(Steps, TheEntryKeepsTheRecordOfEveryInstallsOrgPackages) {
     ASSERT_TRUE(installer->RegisterUninstall());
     EXPECT_EQ(row.after, machine.GetMachineString(kUninstallKey, "OrgPackages"));
   }
+  // An earlier record of another type gives no names.
+  FakeMachine::current->DeleteMachineKey(kUninstallKey);
+  machine.SetMachineValue(kUninstallKey, "OrgPackages", REG_BINARY, "older|");
+  auto installer = NewInstaller();
+  installer->orgPackages = "novra|";
+  ASSERT_TRUE(installer->RegisterUninstall());
+  EXPECT_EQ("novra|", machine.GetMachineString(kUninstallKey, "OrgPackages"));
   EXPECT_FALSE(Contains(Log(), "OrgPackages")) << "a normal run logs nothing more";
 }
 

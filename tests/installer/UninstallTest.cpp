@@ -78,6 +78,123 @@ TEST_F(Steps, OnlyTheRecordedPackagesUnderOrgGo) {
   }
 }
 
+// A record anyone may have changed: whatever it holds, the uninstall
+// removes no more than the package folders it plainly names directly under
+// org, and says what it left.
+TEST_F(Steps, ADamagedRecordTouchesNothingElse) {
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string canary = machine.Folder("canary");
+  const struct {
+    const char* what;
+    DWORD type;
+    std::string record;
+    std::string logLine;  // what the log says it left
+    bool oursGoes;        // org\novra is removed all the same
+  } rows[] = {
+      {"the class folder itself", REG_SZ, std::string("..|\0", 4),
+       "the record names \"..\", which is not a folder name; it is left", false},
+      {"org itself", REG_SZ, std::string(".|\0", 3), "the record names \".\", which is not a folder name; it is left",
+       false},
+      {"a folder outside", REG_SZ, std::string("novra|../../../../canary|\0", 26),
+       "the record names \"../../../../canary\", which is not a folder name; it is left", true},
+      {"a folder outside, Windows style", REG_SZ, std::string("..\\..\\..\\..\\canary|\0", 20),
+       "the record names \"..\\..\\..\\..\\canary\", which is not a folder name; it is left", false},
+      {"an empty element", REG_SZ, std::string("novra||\0", 8),
+       "the record names \"\", which is not a folder name; it is left", true},
+      {"an element without its bar", REG_SZ, std::string("novra|other\0", 12),
+       "the record names \"other\", which is not a folder name; it is left", true},
+      {"control bytes", REG_SZ, std::string("a\r\nb|\0", 6),
+       "the record names \"a\\x0D\\x0Ab\", which is not a folder name; it is left", false},
+      {"a drive", REG_SZ, std::string("C:|\0", 4), "the record names \"C:\", which is not a folder name; it is left",
+       false},
+      {"a value of another type", REG_BINARY, "novra|",
+       "the record of the packages placed under " + lib + "\\org is not a string value; nothing there is removed",
+       false},
+      {"an expandable string", REG_EXPAND_SZ, std::string("novra|\0", 7),
+       "the record of the packages placed under " + lib + "\\org is not a string value; nothing there is removed",
+       false},
+      {"100 KB", REG_SZ, std::string(100 * 1024, 'n') + "|" + std::string(1, '\0'),
+       "the record of the packages placed under " + lib + "\\org is larger than 16384 bytes; nothing there is removed",
+       false},
+      {"a NUL inside", REG_SZ, std::string("novra|\0..|\0", 11),
+       "the record of the packages placed under " + lib + "\\org holds a NUL inside; nothing there is removed", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile(machine.temp + "\\DAZizarud.log", "");
+    for (const char* package : {"novra3", "novra", "org\\novra\\util", "org\\othervendor"}) {
+      MakeDirectories(lib + "\\" + package);
+    }
+    WriteFile(lib + "\\org\\novra\\util\\Strings.class", "ours");
+    WriteFile(lib + "\\org\\othervendor\\Theirs.class", "theirs");
+    WriteFile(lib + "\\Theirs.class", "theirs");
+    WriteFile(canary + "\\keep.txt", "theirs");
+    machine.SetMachineValue(kUninstallKey, "OrgPackages", row.type, row.record);
+    {
+      auto uninstaller = NewUninstaller();
+      EXPECT_FALSE(uninstaller->UninstallFromMicrosoftVM());
+    }
+    EXPECT_TRUE(ProductRemains(ReadOrgRecord())) << "what the record cannot name may be ours";
+    EXPECT_TRUE(Contains(Log(), row.logLine + "\r\n")) << Log();
+    EXPECT_EQ("theirs", ReadFile(lib + "\\org\\othervendor\\Theirs.class"));
+    EXPECT_EQ("theirs", ReadFile(lib + "\\Theirs.class"));
+    EXPECT_EQ("theirs", ReadFile(canary + "\\keep.txt"));
+    EXPECT_EQ(!row.oursGoes, Exists(lib + "\\org\\novra"));
+    EXPECT_FALSE(Exists(lib + "\\novra3")) << "the product's own folders go as before";
+    RemoveTree(lib + "\\org");
+  }
+}
+
+// A package folder the record names that is a link, or a file, or an org
+// that is a link: what lies behind is not ours.
+TEST_F(Steps, ARecordedPackageThatIsNotAFolderOfOursStays) {
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string elsewhere = machine.Folder("elsewhere");
+  WriteFile(elsewhere + "\\keep.txt", "theirs");
+  machine.SetMachineString(kUninstallKey, "OrgPackages", "novra|");
+  const struct {
+    const char* what;
+    void (*layout)(const std::string& lib, const std::string& elsewhere);
+    std::string logLine;
+  } rows[] = {
+      {"a link named like the package",
+       [](const std::string& l, const std::string& e) {
+         MakeDirectories(l + "\\org");
+         Require(MakeFolderLink(l + "\\org\\novra", e), "no link");
+       },
+       lib + "\\org\\novra is not a package folder; it is left"},
+      {"a file named like the package",
+       [](const std::string& l, const std::string&) {
+         MakeDirectories(l + "\\org");
+         WriteFile(l + "\\org\\novra", "a file");
+       },
+       lib + "\\org\\novra is not a package folder; it is left"},
+      {"org a link",
+       [](const std::string& l, const std::string& e) {
+         MakeDirectories(e + "\\novra");
+         Require(MakeFolderLink(l + "\\org", e), "no link");
+       },
+       lib + "\\org is a link, not the folder the packages were placed in; nothing there is removed"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    WriteFile(machine.temp + "\\DAZizarud.log", "");
+    MakeDirectories(lib + "\\novra3");
+    MakeDirectories(lib + "\\novra");
+    row.layout(lib, elsewhere);
+    {
+      auto uninstaller = NewUninstaller();
+      EXPECT_FALSE(uninstaller->UninstallFromMicrosoftVM());
+    }
+    EXPECT_TRUE(Contains(Log(), row.logLine + "\r\n")) << Log();
+    EXPECT_EQ("theirs", ReadFile(elsewhere + "\\keep.txt"));
+    EXPECT_TRUE(Exists(lib + "\\org\\novra"));
+    if (IsDirectory(elsewhere + "\\novra")) ::RemoveDirectoryA((elsewhere + "\\novra").c_str());
+    for (const std::string& link : {lib + "\\org\\novra", lib + "\\org"}) RemoveFolderLink(link);
+    RemoveTree(lib + "\\org");
+  }
+}
+
 TEST_F(Steps, SunRemovalPasses) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   machine.SetMachineString(kRuntime13, "JavaHome", home);

@@ -256,6 +256,12 @@ std::string WindowsDirectory() {
   return buffer;
 }
 
+std::string SystemDirectory() {
+  char buffer[MAX_PATH + 1] = {};
+  GetSystemDirectoryA(buffer, sizeof buffer);
+  return buffer;
+}
+
 std::string TempDirectory() {
   char buffer[MAX_PATH + 1] = {};
   GetTempPathA(sizeof buffer, buffer);

@@ -57,6 +57,7 @@ void DeleteRegistryTree(HKEY root, const std::string& key);
 
 // Where this machine keeps things.
 std::string WindowsDirectory();
+std::string SystemDirectory();
 // Without its trailing separator.
 std::string TempDirectory();
 std::string ProgramFilesDirectory();
