@@ -449,11 +449,19 @@ bool Disappears(const std::string& path) {
   return !Exists(path);
 }
 
+// A stand-in unzip tool that shows whether it ran: it holds
+// "tool-running.txt" in its own folder while it runs (tests/e2e/SlowTool.cpp).
+std::string SlowTool() {
+  std::string tool = DeliveryFolder();
+  tool.erase(tool.rfind('\\'));
+  return tool + "\\tests\\slow_tool.exe";
+}
+
 TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
   char user[256] = {};
   ASSERT_GT(GetEnvironmentVariableA("USERNAME", user, sizeof user), 0u);
-  // The folder that "%USERNAME%" expands to, with a batch of its own that
-  // must never run.
+  // The folder that "%USERNAME%" expands to, with a batch and an unzip tool
+  // of its own, neither of which may ever run.
   const std::string decoy = kRoot + "\\" + user;
   const std::string marker = kRoot + "\\decoy-ran.txt";
   const char* const names[] = {
@@ -467,13 +475,17 @@ TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     Clean();
+    AddMicrosoftVM("lib");
     MakeDirectories(decoy);
     WriteFile(decoy + "\\TXDELSU.BAT", "@echo off\r\necho ran > \"" + marker + "\"\r\n");
+    ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (decoy + "\\unzip.exe").c_str(), FALSE));
     const std::string folder = kRoot + "\\" + name;
     CopyFolder(delivery, folder);
     const RunResult run = RunAsUser("\"" + folder + "\\DAZizarud.exe\"", folder, folder + "\\TXDELSU.BAT");
     ASSERT_TRUE(run.box.shown);
-    EXPECT_EQ("Fatal Error!", run.box.caption) << "no Java VM on this machine";
+    EXPECT_EQ("Success!", run.box.caption);
+    EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class")) << "the delivered tool unpacked the archive";
+    EXPECT_FALSE(Exists(decoy + "\\tool-running.txt")) << "another folder's unzip.exe ran";
     EXPECT_TRUE(run.batchFinished);
     EXPECT_TRUE(List(folder).empty()) << List(folder).size() << " entries left";
     EXPECT_FALSE(Exists(marker)) << "another folder's batch ran";
@@ -640,10 +652,7 @@ bool Free(const std::string& path) {
 // runs: the tool ends with it instead of writing on into the class folder.
 TEST_F(Unattended, TheToolOfAnEndedInstallEndsWithIt) {
   AddMicrosoftVM("lib");
-  std::string slowTool = DeliveryFolder();
-  slowTool.erase(slowTool.rfind('\\'));
-  slowTool += "\\tests\\slow_tool.exe";
-  ASSERT_TRUE(CopyFileA(slowTool.c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
   const std::string marker = kPackage + "\\tool-running.txt";
 
   std::string line = "\"" + kPackage + "\\DAZizarud.exe\" /S";
