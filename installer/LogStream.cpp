@@ -1,5 +1,7 @@
 #include "installer/LogStream.h"
 
+#include <cstring>
+
 #include "installer/Product.h"
 #include "library/core/CTimeStamp.h"
 #include "library/filesystem/CLocalFileSystem.h"
@@ -31,6 +33,12 @@ bool CLogStream::LogStatus(RStatus status, const char* text, bool failuresOnly) 
   Printf(ok ? "Success (%s, 0x%08lX): %s\n" : "Failure (%s, 0x%08lX): %s\n", RStatus::GetName(status),
          static_cast<unsigned long>(status.GetValue()), text);
   return ok;
+}
+
+bool CLogStream::Write(int32_t count, const void* buffer, int32_t* done) {
+  const bool written = CFileStream::Write(count, buffer, done);
+  if (written && count > 0 && std::memchr(buffer, '\n', static_cast<size_t>(count)) != nullptr) Flush();
+  return written;
 }
 
 RStatus CLogStream::Finish(const CFSPath* destination) {

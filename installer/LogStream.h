@@ -5,7 +5,8 @@
 //   DAZizarud log started (8/1/03 9:05:07).
 //   version 3.5.0.1
 //   <empty line>
-// If the file cannot be opened the log still exists and every write is
+// Each line reaches the file when it ends. If the file cannot be opened
+// the log still exists and every write is
 // silently lost; the run goes on the same.
 #pragma once
 
@@ -30,6 +31,11 @@ class CLogStream : public Vantu::CFileStream {
   Vantu::RStatus Finish(const Vantu::CFSPath* destination);
 
   const Vantu::CFSPath& GetPath() const { return path; }
+
+  // Every line reaches the file as it ends: a run that is ended part-way (a
+  // deployment tool's time-out, a person with Task Manager) leaves its log
+  // up to its last whole line.
+  bool Write(int32_t count, const void* buffer, int32_t* done = nullptr) override;
 
  private:
   Vantu::CFSPath path;

@@ -48,7 +48,8 @@ bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& sou
   // machine that stopped mid-way only costs the wait.
   const CFSPath batch = Below(folder, Product::kBatchFileName);
   int waits = 0;
-  static_cast<void>(WaitUntil([&] { return gLocalFileSystem.GetKind(batch) == E_NotFound; }, waits));
+  // Only a batch file is one: a folder of that name never ends a wait.
+  static_cast<void>(WaitUntil([&] { return gLocalFileSystem.CheckIsFile(batch) != Ok; }, waits));
   if (waits == 0 || gLocalFileSystem.CheckIsFile(uninstaller) == Ok) return true;
   return log->LogStatus(CopyOnto(source, uninstaller, true), "copying uninstaller", false);
 }

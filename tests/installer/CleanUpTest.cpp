@@ -132,20 +132,31 @@ TEST_F(Steps, CleanupWhoseBatchCannotResumeEndsIt) {
   EXPECT_FALSE(Contains(Log(), "successfully started"));
 }
 
+// A write that reports success for part of the bytes, as a full disk or a
+// network folder may: half the batch reaches the file.
+BOOL WINAPI HalfWrite(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped) {
+  return ::WriteFile(file, buffer, count / 2, written, overlapped);
+}
+
 TEST_F(Steps, ABatchWrittenShortIsNeverStarted) {
-  // A full disk: the write stops half way.
-  FailCall<&Win32Calls::WriteFile> full(FALSE, ERROR_DISK_FULL);
-  auto uninstaller = NewUninstaller();
-  EXPECT_FALSE(uninstaller->CleanUp());
-  auto installer = NewInstaller();
-  installer->CleanUp();
-  EXPECT_EQ(2, full.Calls());
-  EXPECT_TRUE(machine.batch.program.empty()) << "no process for a batch cut short";
-  EXPECT_FALSE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the cut batch is removed";
-  uninstaller.reset();
-  installer.reset();
-  EXPECT_TRUE(Contains(Log(), "Failure: invalid handle value\r\n"));
-  EXPECT_FALSE(Contains(Log(), "successfully started"));
+  for (const bool reportsSuccess : {false, true}) {
+    SCOPED_TRACE(reportsSuccess ? "the write says it succeeded" : "the write fails");
+    // A full disk: the write stops half way.
+    FailCall<&Win32Calls::WriteFile> full(FALSE, ERROR_DISK_FULL);
+    std::optional<ScopedCall<decltype(Win32Calls::WriteFile)>> half;
+    if (reportsSuccess) half.emplace(Win32().WriteFile, &HalfWrite);
+    auto uninstaller = NewUninstaller();
+    EXPECT_FALSE(uninstaller->CleanUp());
+    auto installer = NewInstaller();
+    installer->CleanUp();
+    EXPECT_EQ(reportsSuccess ? 0 : 2, full.Calls());
+    EXPECT_TRUE(machine.batch.program.empty()) << "no process for a batch cut short";
+    EXPECT_FALSE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the cut batch is removed";
+    uninstaller.reset();
+    installer.reset();
+    EXPECT_TRUE(Contains(Log(), "Failure: invalid handle value\r\n"));
+    EXPECT_FALSE(Contains(Log(), "successfully started"));
+  }
 }
 
 // The interpreter's names for a file: its own when the OEM code page holds

@@ -32,6 +32,15 @@ TEST_F(Steps, LogLinesAndHeader) {
   EXPECT_EQ(0u, log.find("DAZizarud log started ("));
 }
 
+TEST_F(Steps, EachLineReachesTheFileAsItEnds) {
+  auto installer = NewInstaller();
+  installer->log->LogResult(false, "first line", false);
+  EXPECT_TRUE(EndsWith(Log(), "version 3.5.0.1\r\n\r\nFailure: first line\r\n")) << "read while the log is open";
+  installer->log->PutString("half a line");
+  installer->log->Printf(" and its end\n");
+  EXPECT_TRUE(EndsWith(Log(), "Failure: first line\r\nhalf a line and its end\r\n")) << Log();
+}
+
 TEST_F(Steps, EachRunEmptiesTheLogAndFinishCanCopyIt) {
   { NewInstaller()->log->WriteLine("first run"); }
   const std::string copies = machine.Folder("copies");

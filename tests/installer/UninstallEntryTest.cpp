@@ -120,18 +120,21 @@ TEST_F(Steps, AnEarlierUninstallsBatchDoesNotTakeTheNewUninstaller) {
   gBatchFolder = machine.programFiles + "\\Novra";
   const struct {
     bool batch;
+    bool folder;  // a folder of the batch's name, not a batch
     int passesUntilDone;
     int expectedWaits;
     size_t expectedCopies;
   } rows[] = {
-      {false, 0, 0, 1},     // no batch: no wait
-      {true, 3, 3, 2},      // the batch took the copy: it is placed again
-      {true, -1, 150, 1},   // a batch that stays (a machine stopped mid-way): 15 s, then on
+      {false, false, 0, 0, 1},    // no batch: no wait
+      {true, false, 3, 3, 2},     // the batch took the copy: it is placed again
+      {true, false, -1, 150, 1},  // a batch that stays (a machine stopped mid-way): 15 s, then on
+      {false, true, -1, 0, 1},    // only a batch file is an earlier cleanup
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.batch << " " << row.passesUntilDone);
+    SCOPED_TRACE(testing::Message() << row.batch << " " << row.folder << " " << row.passesUntilDone);
     MakeDirectories(gBatchFolder);
     if (row.batch) WriteFile(gBatchFolder + "\\TXDELSU.BAT", "@echo off\r\n");
+    if (row.folder) MakeDirectories(gBatchFolder + "\\TXDELSU.BAT");
     gPassesUntilDone = row.passesUntilDone;
     gPasses = 0;
     ScopedCall timers(Win32().SetTimer, &BatchPassesDuringTheWait);
