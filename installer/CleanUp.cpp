@@ -88,7 +88,8 @@ bool StartBatch(CLogStream& log, const CFSPath& directory) {
   // line, so nothing in one is expanded or searched. /D leaves out the
   // AutoRun commands of the Command Processor keys, /V:OFF delayed expansion
   // ("!x!"), whatever those keys say; /E:ON keeps the commands the batch
-  // uses.
+  // uses. Its console stays hidden rather than absent: the interpreter the
+  // uninstaller's batch starts last needs one to outlive it.
   const std::unique_ptr<wchar_t[]> interpreter = CommandInterpreter();
   const CWideString folder(directory.GetNative());
   ScopedProcessInformation batch;
@@ -130,7 +131,8 @@ CString OwnFileName() {
 // program itself.
 constexpr int32_t kMaxBatchFiles = 3;
 
-bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* const* fileNames, int32_t fileCount) {
+bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* const* fileNames, int32_t fileCount,
+                       const char* folderToRemove) {
   const CFSPath batchPath = Below(directory, Product::kBatchFileName);
   CString names[kMaxBatchFiles];
   const char* texts[kMaxBatchFiles];
@@ -139,22 +141,28 @@ bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* co
     const char* fileName = fileNames[i];
     if (*fileName == '\0') continue;
     const CFSPath file = Below(directory, fileName);
-    if (NameForBatch(file, names[count])) {
+    // A read-only file (a delivery copied from a CD) is not forced: it stays,
+    // rather than keep the batch retrying it for a day.
+    bool readOnly = false;
+    if (gLocalFileSystem.GetAttribute(file, CFileSystem::kReadOnly, readOnly).IsSuccess() && readOnly) {
+      log.Printf("%s is read-only; it stays\n", file.GetNative());
+    } else if (NameForBatch(file, names[count])) {
       texts[count] = names[count].GetText();
       ++count;
     } else {
       log.Printf("no name for %s in the clean up batch; it stays\n", file.GetNative());
     }
   }
-  const CString text = BuildCleanupBatch(texts, count, Product::kBatchFileName);
+  const CString text = BuildCleanupBatch(texts, count, Product::kBatchFileName, folderToRemove);
   // Without the directory every path is empty, and creating the batch fails.
   return WriteBatch(log, batchPath, text) && StartBatch(log, directory);
 }
 
 template <size_t N>
-bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* const (&fileNames)[N]) {
+bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* const (&fileNames)[N],
+                     const char* folderToRemove = nullptr) {
   static_assert(N <= kMaxBatchFiles);
-  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N));
+  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N), folderToRemove);
 }
 
 }  // namespace
@@ -189,14 +197,32 @@ void CInstaller::CleanUp() {
 
 bool CUninstaller::CleanUp() {
   log->WriteLine("\nCleaning up...\n--------------\n");
+  if (entryKept) {
+    log->WriteLine("the uninstaller stays with the entry; no clean up subprocess is started");
+    return false;
+  }
+  if (!fromProductFolder) {
+    // Another copy of the program (the delivery's, say): the placed
+    // uninstaller went with the entry, and this file is not ours to delete.
+    log->WriteLine("this program is not the placed uninstaller; it stays where it is");
+    return true;
+  }
   CFSPath directory;
   if (!log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, directory).IsSuccess(),
                       "couldn't get kApplication dir", true)) {
     return false;
   }
-  // The uninstaller deletes itself, by its own name.
+  // A copy of a program from a CD keeps its read-only mark: the uninstaller
+  // is ours, and the batch must be able to delete it.
+  CFSPath own;
+  if (GetOwnFile(own).IsSuccess()) {
+    static_cast<void>(gLocalFileSystem.SetAttribute(own, CFileSystem::kReadOnly, false));
+  }
+  // The uninstaller deletes itself, by its own name, then its folder when
+  // nothing else is in it.
   const CString self = OwnFileName();
-  if (!RunCleanupBatch(*log, directory, {self.GetText()})) return false;
+  if (!RunCleanupBatch(*log, directory, {self.GetText()}, Product::kProductFolder)) return false;
+  batchStarted = true;
   log->WriteLine("successfully started clean up subprocess");
   return true;
 }

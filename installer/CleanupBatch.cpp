@@ -18,7 +18,8 @@ CString Quoted(const char* name) {
 
 }  // namespace
 
-CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName) {
+CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName,
+                          const char* folderToRemove) {
   CString batch("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\n");
   for (int32_t i = 0; i < nameCount; ++i) {
     const CString name = Quoted(names[i]);
@@ -38,7 +39,20 @@ CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const cha
   batch.Append(kCleanupWait);
   batch.Append("goto Pass\r\n");
   batch.Append(":Done\r\n");
-  batch.Append(CString().Format("del %s\r\n", Quoted(batchName).GetText()).GetText());
+  // Everything after the deletion is on its line, read before it ran.
+  batch.Append(CString().Format("del %s", Quoted(batchName).GetText()).GetText());
+  if (folderToRemove != nullptr) {
+    // The interpreter may hold this batch open until it ends (Wine's does),
+    // which keeps the folder from being empty: the folder is removed by
+    // another interpreter, from the parent folder, a second after this one
+    // has ended.
+    batch.Append(CString()
+                     .Format(" & cd .. & start \"\" /b \"%%SystemRoot%%\\System32\\cmd.exe\" /d /c "
+                             "\"\"%%SystemRoot%%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul & rd %s\"",
+                             Quoted(folderToRemove).GetText())
+                     .GetText());
+  }
+  batch.Append("\r\n");
   // The interpreter may read on in a file it has just deleted: stop here.
   batch.Append("exit\r\n");
   return batch;

@@ -25,7 +25,7 @@
 //   "%SystemRoot%\System32\ping.exe" -n 2 127.0.0.1 >nul
 //   goto Pass
 //   :Done
-//   del "B"
+//   del "B"           (the uninstaller's: del "B" & cd .. & start ... rd "F")
 //   exit
 // A name that is a folder is never deleted, emptied or waited for; each pass
 // tries every file still there, so one that stays (read-only, in use) holds
@@ -51,4 +51,9 @@ inline constexpr wchar_t kBatchArguments[] = L"/D /V:OFF /E:ON /C .\\TXDELSU.BAT
 // The line that waits about a second between passes.
 extern const char* const kCleanupWait;
 
-Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName);
+// folderToRemove (null for none) is the batch's own folder, by its name as
+// seen from its parent: once the batch has deleted itself it leaves that
+// folder, and a second interpreter started from the parent removes it a
+// second later when it is empty ("rd" never removes anything else).
+Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName,
+                                 const char* folderToRemove = nullptr);

@@ -19,7 +19,15 @@ CInstaller::~CInstaller() = default;
 
 void CInstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStream>(fileName); }
 
-void CUninstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStream>(fileName); }
+void CUninstaller::BeginRun() {
+  record = ReadOrgRecord();
+  fromProductFolder = RunsFromProductFolder();
+}
+
+void CUninstaller::OpenLog(const char* fileName) {
+  log = std::make_unique<CLogStream>(fileName);
+  removal.SetLog(log.get());
+}
 
 CInstaller::Message CInstaller::ComposeMessage(bool microsoftResult, bool sunResult) {
   if (!microsoftResult && !sunResult) {
@@ -116,8 +124,7 @@ int RunInstall(const RunRequest& request) {
 int RunUninstall(const RunRequest& request) {
   auto uninstaller = std::make_unique<CUninstaller>();
   uninstaller->OpenLog(Product::kLogFileName);
-  // Read before the entry goes: which folders under org were the product's.
-  const OrgRecord orgRecord = ReadOrgRecord();
+  uninstaller->BeginRun();
 
   // Every step runs, whatever the ones before it gave.
   const bool microsoftResult = uninstaller->UninstallFromMicrosoftVM();
@@ -129,21 +136,30 @@ int RunUninstall(const RunRequest& request) {
   // The box is as the steps' results give it; a machine with one Java VM
   // only has "Warning!" too. The exit code looks at what is left instead:
   // the entry, the packages, the archives, and the uninstaller itself when
-  // no batch was started to remove it.
-  const int exitCode =
-      cleaned && !ProductRemains(orgRecord) ? ExitCode::kSuccess : ExitCode::kFatalError;
+  // no batch was started to remove it; what waits for the restart asks for
+  // one.
+  const bool restart = uninstaller->removal.AnyScheduled();
+  int exitCode = ExitCode::kSuccess;
+  if (uninstaller->SomethingLeft(true, true)) {
+    exitCode = ExitCode::kFatalError;
+  } else if (restart) {
+    exitCode = ExitCode::kRestartRequired;
+  }
+  static_cast<void>(cleaned);
   const char* caption = overall ? "Success!" : "Warning!";
 
   // The log is closed before the box appears.
   EndLog(uninstaller->log, request, caption, exitCode);
 
+  CString text;
   if (overall) {
-    CString removed(Product::kName);
-    removed.Append(" removed");
-    ShowBox(request, removed.GetText(), caption, MB_OK);
+    text.Assign(Product::kName);
+    text.Append(" removed");
   } else {
-    ShowBox(request, "Novra Browser Control uninstall complete.\nSome components couldn't be removed.", caption, MB_OK);
+    text.Assign("Novra Browser Control uninstall complete.\nSome components couldn't be removed.");
   }
+  if (restart) text.Append(Product::kRestartSentence);
+  ShowBox(request, text.GetText(), caption, MB_OK);
   return exitCode;
 }
 

@@ -9,6 +9,9 @@ inline constexpr int kSuccess = 0;
 // Installed for no Java VM, or the uninstaller or its entry could not be
 // placed; after an uninstall: something of the product is still there.
 inline constexpr int kFatalError = 1603;
+// Done, but what was in use goes (or comes into place) when Windows
+// restarts.
+inline constexpr int kRestartRequired = 3010;
 // Another install or uninstall of the product is running; nothing changed.
 inline constexpr int kAnotherRunInProgress = 1618;
 // The command line held a switch and something this program does not know;
@@ -26,6 +29,7 @@ struct Meaning {
 inline constexpr Meaning kMeanings[] = {
     {kSuccess, "success", "success"},
     {kFatalError, "fatal error", "fatal error: not installed, or not wholly removed"},
+    {kRestartRequired, "restart required", "success; what was in use is removed or replaced when Windows restarts"},
     {kAnotherRunInProgress, "another installation in progress",
      "another installation or removal is in progress; nothing was changed"},
     {kBadCommandLine, "invalid command line", "invalid command line; nothing was changed"},

@@ -10,6 +10,7 @@
 #include "installer/CommandLine.h"
 #include "installer/LogStream.h"
 #include "installer/Record.h"
+#include "installer/Removal.h"
 #include "library/core/CString.h"
 #include "library/core/Wait.h"
 #include "library/filesystem/CFSPath.h"
@@ -155,30 +156,73 @@ class CUninstaller {
   CUninstaller(const CUninstaller&) = delete;
   CUninstaller& operator=(const CUninstaller&) = delete;
 
+  // Opens the log, which the removal reports to as well.
   void OpenLog(const char* fileName);
+  // Reads, before anything goes, the record and whether this run is the
+  // placed uninstaller.
+  void BeginRun();
 
   // Uninstall steps, in the order the driver calls them.
   bool UninstallFromMicrosoftVM();
   bool UninstallFromSunPlugin();
+  // Deletes the entry only when nothing of ours is left that waits for no
+  // restart; before that, when this run is not the placed uninstaller, the
+  // uninstaller under Program Files goes (and its folder, when empty).
+  // Otherwise the entry stays (entryKept), so that the uninstall can be run
+  // again, and the step fails.
   bool UnregisterUninstall();
+  // The batch that removes this program, when it is the placed uninstaller
+  // and the entry went; nothing when the entry stays, or when this run is
+  // another copy of the program (it is not ours to delete).
   bool CleanUp();
 
-  // Removes the folders under org that the product's record names, then org
-  // when nothing else is left in it. Without a usable record nothing under
-  // org goes; an element that is not a plain name, or that names a file or
-  // a link rather than a folder, is logged and left, and so is everything
-  // under an org that is itself a link. False, with failureLine or the
-  // reason logged, when anything that may be ours stays.
-  bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* failureLine);
+  // Removes the folders under org that the record names for classFolder,
+  // then org when nothing else is left in it; what is in use goes at
+  // restart. Without a usable record nothing under org goes; an element
+  // that is not a plain name, or that names a file or a link rather than a
+  // folder, is left, and so is everything under an org that is a link. In
+  // the Part's layout (partLayout) the failures, the record's faults and
+  // failureLine are logged; elsewhere each removal is named. False when
+  // anything that may be ours is not gone now.
+  bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* classFolder, bool partLayout,
+                            const char* failureLine);
 
   // JavaHome\lib\applet of the runtime whose key is keyPath.
   bool FindAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
 
+  // Whether anything an install places is still on the machine and does not
+  // wait for the restart: the package folders in JAVA\lib and JAVA\trustlib
+  // (those under org as the record names them), the archive in the
+  // lib\applet folder of a registered Java runtime, and, when asked, the
+  // entry and the uninstaller under Program Files (unless this run's batch
+  // removes it). True too when that cannot be told: no Windows directory, a
+  // damaged record, or an element of it that is not a plain name (it may
+  // stand for something of ours). Writes nothing to any log.
+  bool SomethingLeft(bool countEntry, bool countUninstaller) const;
+
   std::unique_ptr<CLogStream> log;
+  // The product's record, read before anything is removed (ReadOrgRecord).
+  OrgRecord record;
+  // What this run removed at restart rather than now.
+  CRemoval removal{nullptr};
+  // This run is the placed uninstaller (RunsFromProductFolder).
+  bool fromProductFolder = false;
+  bool entryKept = false;
+  bool batchStarted = false;
 
  private:
+  // Whether the element of the record stands for a folder under
+  // classFolder's org.
+  bool Applies(const RecordElement& element, const char* classFolder) const;
+  // Removes the uninstaller under Program Files (this run is another copy);
+  // false, logged, when it stays.
+  bool RemovePlacedUninstaller();
   // Deletes the archive in appletDirectory and logs which way it went.
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
+
+  // The class folder where names recorded alone ("novra|", by an earlier
+  // version) were placed: the one the Part's layout handles.
+  const char* legacyClassFolder = "lib";
 };
 
 // directory\name, for one plain name (IsPlainName). Any other name ("",
@@ -186,15 +230,6 @@ class CUninstaller {
 // file-system call fails and is logged: it never names the directory
 // itself, its parent or anything outside it.
 Vantu::CFSPath Below(const Vantu::CFSPath& directory, const char* name);
-
-// Whether anything an install places is still on the machine: the uninstall
-// entry, the package folders under the Windows directory's JAVA\lib or
-// JAVA\trustlib (those under org as orgRecord names them), or the archive in
-// the lib\applet folder of a registered Java runtime. True too when that
-// cannot be told: no Windows directory, a damaged record, or an element of
-// it that is not a plain name (it may stand for something of ours). Writes
-// nothing to any log.
-bool ProductRemains(const OrgRecord& orgRecord);
 
 // The drivers: the steps of one install or uninstall, the final box (none
 // when the request is silent), then the log closed and copied where asked.

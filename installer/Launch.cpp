@@ -25,7 +25,7 @@ bool StartSuspended(const wchar_t* program, const wchar_t* arguments, const wcha
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
   if (!Win32().CreateProcessW(program, commandLine.get(), nullptr, nullptr, FALSE,
-                              CREATE_SUSPENDED | CREATE_NO_WINDOW | extraFlags, nullptr, directory, &startup,
+                              CREATE_SUSPENDED | extraFlags, nullptr, directory, &startup,
                               &process)) {
     return false;
   }

@@ -8,9 +8,9 @@
 
 #include "platform/ScopedHandles.h"
 
-// Starts program (a full path) hidden, without a console window and
-// suspended, with the command line "\"program\" arguments", the current
-// directory directory and extraFlags added to the creation flags. True with
+// Starts program (a full path) hidden and suspended, with the command line
+// "\"program\" arguments", the current directory directory and extraFlags
+// added to the creation flags (CREATE_NO_WINDOW: no console at all). True with
 // started holding the new process and its (suspended) thread; false, started
 // untouched, when it did not start (the last error is the system's).
 bool StartSuspended(const wchar_t* program, const wchar_t* arguments, const wchar_t* directory, DWORD extraFlags,

@@ -2,14 +2,17 @@
 // tool delivered beside the installer into the VM's class directory under
 // the Windows directory, and the step waits for the package directory to
 // appear there.
+#include "installer/ArchiveListing.h"
 #include "installer/Installer.h"
 #include "installer/Launch.h"
 #include "installer/Product.h"
-#include "library/core/CFormat.h"
+#include "library/core/CStream.h"
 #include "library/core/CWideString.h"
 #include "library/filesystem/CLocalFileSystem.h"
 #include "platform/ScopedHandles.h"
 
+#include <memory>
+#include <new>
 #include <utility>
 
 using namespace Vantu;
@@ -31,7 +34,7 @@ struct StartedTool {
 // current directory. Returns the tool's process, or none when it did not
 // start. Where the system refuses a job (a program in a job of its own on
 // older Windows), the tool runs without one; the wait's bound still ends it.
-StartedTool StartUnzipTool(CLogStream& log, const CFSPath& directory, const CFormat& parameters) {
+StartedTool StartUnzipTool(CLogStream& log, const CFSPath& directory, const CString& parameters) {
   StartedTool tool;
   const CFSPath path = Below(directory, Product::kUnzipFileName);
   if (gLocalFileSystem.CheckIsFile(path) != Ok) return tool;
@@ -41,7 +44,9 @@ StartedTool StartUnzipTool(CLogStream& log, const CFSPath& directory, const CFor
   const CWideString arguments(parameters.GetText());
   const CWideString folder(directory.GetNative());
   Platform::ScopedProcessInformation started;
-  if (!StartSuspended(program.GetBuffer(), arguments.GetBuffer(), folder.GetBuffer(), 0, started)) return tool;
+  if (!StartSuspended(program.GetBuffer(), arguments.GetBuffer(), folder.GetBuffer(), CREATE_NO_WINDOW, started)) {
+    return tool;
+  }
 
   auto& os = Platform::Win32();
   tool.job = MakeKillOnCloseJob();
@@ -58,6 +63,29 @@ StartedTool StartUnzipTool(CLogStream& log, const CFSPath& directory, const CFor
   return tool;
 }
 
+// The folders under org that the archive names (ArchiveListing.h), read
+// from its directory; "" when it cannot be read.
+CString ArchiveOrgFolders(const CFSPath& archive) {
+  CFileStream file;
+  int32_t length = 0;
+  if (file.Open(archive, SF_ReadOnly | SF_OpenExisting).IsFailure() || !file.GetLength(length)) return CString();
+  const int32_t tailLength = length < kMaxArchiveTail ? length : kMaxArchiveTail;
+  std::unique_ptr<uint8_t[]> tail(new (std::nothrow) uint8_t[tailLength > 0 ? tailLength : 1]);
+  int32_t done = 0;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  if (!tail || !file.Seek(length - tailLength) || !file.Read(tailLength, tail.get(), &done) || done != tailLength ||
+      !FindCentralDirectory(tail.get(), tailLength, length, offset, size)) {
+    return CString();
+  }
+  std::unique_ptr<uint8_t[]> directory(new (std::nothrow) uint8_t[size > 0 ? size : 1]);
+  if (!directory || !file.Seek(static_cast<int32_t>(offset)) ||
+      !file.Read(static_cast<int32_t>(size), directory.get(), &done) || done != static_cast<int32_t>(size)) {
+    return CString();
+  }
+  return OrgFoldersOfDirectory(directory.get(), size);
+}
+
 }  // namespace
 
 bool CInstaller::InstallForMicrosoftVM() {
@@ -72,10 +100,12 @@ bool CInstaller::InstallForMicrosoftVM() {
   classDirectory = Below(classDirectory, "JAVA");
   const CFSPath javaDirectory(classDirectory);
 
-  classDirectory = Below(classDirectory, "lib");
+  const char* classFolder = "lib";
+  classDirectory = Below(classDirectory, classFolder);
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(classDirectory), classDirectory.GetNative(), false)) {
     classDirectory.Assign(javaDirectory);
-    classDirectory = Below(classDirectory, "trustlib");
+    classFolder = "trustlib";
+    classDirectory = Below(classDirectory, classFolder);
     if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(classDirectory), classDirectory.GetNative(), false)) {
       return false;
     }
@@ -88,8 +118,10 @@ bool CInstaller::InstallForMicrosoftVM() {
     outdir.Insert("\"", 0);
     outdir.Append("\"");
   }
-  CFormat parameters("-o NovraApplet.jar -d <outdir> -x META-INF/*");
-  parameters.Substitute("outdir", outdir.GetText(), PadValue);
+  // "-o NovraApplet.jar -d <outdir> -x META-INF/*", with the directory.
+  CString parameters("-o NovraApplet.jar -d ");
+  parameters.Append(outdir.GetText());
+  parameters.Append(" -x META-INF/*");
 
   CFSPath applicationDirectory;
   const bool haveAppDir =
@@ -99,8 +131,17 @@ bool CInstaller::InstallForMicrosoftVM() {
   // earlier installation's, which its own record names).
   const CFSPath org = Below(classDirectory, Product::kOrgRoot);
   const CString orgBefore = FolderNames(org);
+  // Written down before anything is placed: the folders under org that the
+  // archive holds and that are not there yet. An install ended at any moment
+  // leaves the next uninstall able to remove them, and the next install
+  // able to tell them from someone else's.
+  CString toPlace;
+  AddPackages(toPlace, classFolder, ArchiveOrgFolders(Below(applicationDirectory, Product::kArchiveFileName)),
+              orgBefore);
+  const bool recorded =
+      haveAppDir && log->LogResult(WriteOrgRecord(toPlace, false), "couldn't record what is about to be placed", true);
   StartedTool started;
-  if (haveAppDir) started = StartUnzipTool(*log, applicationDirectory, parameters);
+  if (recorded) started = StartUnzipTool(*log, applicationDirectory, parameters);
   const ScopedHandle& tool = started.process;
   if (!log->LogResult(tool.IsValid(), "Unpacking Novra JAR file", false)) {
     summary.Append("Unable to install Novra for Microsoft VM.\n\n");
@@ -123,7 +164,10 @@ bool CInstaller::InstallForMicrosoftVM() {
   }
   const bool found = exitCode == 0 && gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   if (found) {
-    AddNames(orgPackages, FolderNames(org), orgBefore);
+    AddPackages(orgPackages, classFolder, FolderNames(org), orgBefore);
+    // What really appeared goes into the record at once, whatever the later
+    // steps do.
+    log->LogResult(WriteOrgRecord(orgPackages, false), "couldn't record what was placed", true);
     log->Printf("novra3 appearred after %d checks\n", checks);
     vmList.Append("\tMicrosoft Java VM\n");
     return true;

@@ -26,6 +26,9 @@ inline constexpr const char* kAnotherRunText =
     "Another installation or removal of Novra Browser Controls is in progress.\n\nPlease wait until it has "
     "finished, then start this program again.\n";
 
+// Added to a box when what is in use now goes when Windows restarts.
+inline constexpr const char* kRestartSentence = "\n\nThe rest is removed when Windows restarts.";
+
 // Files delivered together and placed.
 inline constexpr const char* kLogFileName = "DAZizarud.log";
 inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";

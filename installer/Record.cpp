@@ -54,6 +54,21 @@ OrgRecord ReadOrgRecord() {
   return ReadOrgRecord(entry);
 }
 
+bool WriteOrgRecord(CRegistryKey& entry, const CString& elements, bool complete) {
+  const OrgRecord earlier = ReadOrgRecord(entry);
+  CString record;
+  AddElements(record, earlier.text);
+  AddElements(record, elements);
+  return entry.SetString(Product::kOrgPackagesValue, record.GetText()) &&
+         entry.SetString(kInstallStateValue, complete ? "complete" : "placing");
+}
+
+bool WriteOrgRecord(const CString& elements, bool complete) {
+  CRegistryKey entry;
+  return entry.Open(UninstallKeyPath().GetText(), CRegistryKey::CreateWritable) &&
+         WriteOrgRecord(entry, elements, complete);
+}
+
 CString ShownElement(const char* element) {
   constexpr int32_t kMaxShown = 80;
   CString shown;
@@ -72,16 +87,66 @@ CString ShownElement(const char* element) {
   return shown;
 }
 
+RecordElement ParseRecordElement(char* element) {
+  RecordElement parsed;
+  char* name = element;
+  if (char* separator = std::strchr(element, '\\')) {
+    *separator = '\0';
+    name = separator + 1;
+    for (const char* classFolder : {"lib", "trustlib"}) {
+      if (std::strcmp(element, classFolder) == 0) parsed.classFolder = classFolder;
+    }
+    if (parsed.classFolder == nullptr) return parsed;
+  }
+  parsed.name = name;
+  parsed.usable = IsPlainName(name);
+  return parsed;
+}
+
+void VisitRecordElements(const CString& text, RecordVisitor visitor, void* context) {
+  const int32_t length = text.GetLength();
+  for (int32_t start = 0; start < length;) {
+    int32_t end = text.FindChar('|', start);
+    const bool ended = end >= 0;
+    if (!ended) end = length;
+    CString element;
+    element.AssignSubstring(text.GetText(), start, end - start);
+    CString parts(element);
+    RecordElement parsed;
+    if (char* buffer = parts.LockBuffer(0)) {
+      parsed = ParseRecordElement(buffer);
+      parts.UnlockBuffer();
+    }
+    if (!ended) parsed.usable = false;
+    visitor(context, element.GetText(), parsed);
+    start = end + 1;
+  }
+}
+
 bool ListHolds(const CString& list, const char* name) {
   bool holds = false;
-  ForEachRecordElement(list, [&](const char* element, bool) { holds = holds || std::strcmp(element, name) == 0; });
+  ForEachRecordElement(list, [&](const char* element, const RecordElement&) {
+    holds = holds || std::strcmp(element, name) == 0;
+  });
   return holds;
 }
 
-void AddNames(CString& list, const CString& names, const CString& except) {
-  ForEachRecordElement(names, [&](const char* name, bool plain) {
-    if (!plain || ListHolds(list, name) || ListHolds(except, name)) return;
-    list.Append(name);
+void AddElements(CString& list, const CString& elements) {
+  ForEachRecordElement(elements, [&](const char* element, const RecordElement& parsed) {
+    if (!parsed.usable || ListHolds(list, element)) return;
+    list.Append(element);
+    list.Append("|");
+  });
+}
+
+void AddPackages(CString& list, const char* classFolder, const CString& names, const CString& except) {
+  ForEachRecordElement(names, [&](const char* name, const RecordElement& parsed) {
+    if (!parsed.usable || parsed.classFolder != nullptr || ListHolds(except, name)) return;
+    CString element(classFolder);
+    element.Append("\\");
+    element.Append(name);
+    if (ListHolds(list, element.GetText())) return;
+    list.Append(element.GetText());
     list.Append("|");
   });
 }

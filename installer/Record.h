@@ -43,31 +43,60 @@ OrgRecord ReadOrgRecord();
 // The same from the uninstall key, already open.
 OrgRecord ReadOrgRecord(Vantu::CRegistryKey& entry);
 
-// Calls visit(element, plain) for every element of text in order: each piece
-// that a "|" ends, and a last piece without one (text that does not end in
-// "|" is damaged there). plain tells whether the element may name a folder;
-// empty elements, ".", "..", "a/b", "x:" and the like may not.
+// One element of the record as the uninstall may use it. An install writes
+// "<class folder>\<name>" ("lib\novra", "trustlib\novra"); an earlier
+// version wrote the name alone ("novra"), which stands for the class folder
+// the uninstall looks at first.
+struct RecordElement {
+  // Whether the element names a folder the uninstall may act on: a plain
+  // name (IsPlainName), after "lib\" or "trustlib\" or alone. Empty
+  // elements, ".", "..", "a/b", "x:", "other\novra" and the like do not.
+  bool usable = false;
+  const char* classFolder = nullptr;  // "lib", "trustlib", or null (the name alone)
+  const char* name = "";              // the folder's name under org
+};
+
+// Splits element (changed in place: the separator after a class folder
+// becomes a NUL) into what it names.
+RecordElement ParseRecordElement(char* element);
+
+// Calls visit(element, parsed) for every element of text in order: each
+// piece that a "|" ends, and a last piece without one (text that does not
+// end in "|" is damaged there, and that piece is not usable). element is
+// the piece as stored.
+using RecordVisitor = void (*)(void* context, const char* element, const RecordElement& parsed);
+void VisitRecordElements(const Vantu::CString& text, RecordVisitor visitor, void* context);
 template <typename Visit>
 void ForEachRecordElement(const Vantu::CString& text, Visit visit) {
-  const int32_t length = text.GetLength();
-  for (int32_t start = 0; start < length;) {
-    int32_t end = text.FindChar('|', start);
-    const bool ended = end >= 0;
-    if (!ended) end = length;
-    Vantu::CString element;
-    element.AssignSubstring(text.GetText(), start, end - start);
-    visit(element.GetText(), ended && Vantu::IsPlainName(element.GetText()));
-    start = end + 1;
-  }
+  VisitRecordElements(
+      text,
+      [](void* context, const char* element, const RecordElement& parsed) {
+        (*static_cast<Visit*>(context))(element, parsed);
+      },
+      &visit);
 }
 
 // An element as a log line may show it: control bytes and bytes past 0x7E as
 // "\xNN", at most 80 bytes of it, then "...".
 Vantu::CString ShownElement(const char* element);
 
+// Writes the record into the open uninstall key: the usable elements of the
+// record already there (a damaged one gives none), then those of elements,
+// with the install's state: "placing" before anything is placed (so that an
+// install ended at any moment leaves a record of what it was about to
+// place), "complete" at its end. The uninstall reads it either way. False
+// when a value cannot be written.
+inline constexpr const char* kInstallStateValue = "InstallState";
+bool WriteOrgRecord(Vantu::CRegistryKey& entry, const Vantu::CString& elements, bool complete);
+// The same, opening (making) the uninstall key.
+bool WriteOrgRecord(const Vantu::CString& elements, bool complete);
+
 // Whether list (names each followed by "|") holds name.
 bool ListHolds(const Vantu::CString& list, const char* name);
-// Appends to list each plain name of names that neither list nor except
-// holds, each followed by "|"; elements of names that are not plain names
-// are dropped.
-void AddNames(Vantu::CString& list, const Vantu::CString& names, const Vantu::CString& except);
+// Appends to list each usable element of elements that list does not hold
+// yet, each followed by "|"; the others are dropped.
+void AddElements(Vantu::CString& list, const Vantu::CString& elements);
+// Appends to list "<classFolder>\<name>|" for each plain name of names that
+// except does not hold and list does not hold yet.
+void AddPackages(Vantu::CString& list, const char* classFolder, const Vantu::CString& names,
+                 const Vantu::CString& except);

@@ -14,6 +14,7 @@ using namespace Vantu;
 using Platform::Win32;
 
 static_assert(ExitCode::kFatalError == ERROR_INSTALL_FAILURE);
+static_assert(ExitCode::kRestartRequired == ERROR_SUCCESS_REBOOT_REQUIRED);
 static_assert(ExitCode::kAnotherRunInProgress == ERROR_INSTALL_ALREADY_RUNNING);
 static_assert(ExitCode::kBadCommandLine == ERROR_INVALID_COMMAND_LINE);
 

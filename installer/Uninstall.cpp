@@ -12,6 +12,19 @@
 using namespace Vantu;
 
 bool CUninstaller::UnregisterUninstall() {
+  // Anything of ours still there that waits for no restart: the entry (and
+  // the uninstaller it starts) stays, so that the uninstall can be run
+  // again, with the record of what the installs placed.
+  if (SomethingLeft(false, false)) {
+    log->WriteLine("something of the product is still there: the entry and the uninstaller stay, so that the "
+                   "uninstall can be run again");
+    entryKept = true;
+    return false;
+  }
+  if (!fromProductFolder && !RemovePlacedUninstaller()) {
+    entryKept = true;
+    return false;
+  }
   CRegistryKey parent;
   if (!log->LogResult(parent.Open(Product::kUninstallParentKey, CRegistryKey::CreateWritable),
                       "opening uninstall reg path", false)) {
@@ -22,37 +35,67 @@ bool CUninstaller::UnregisterUninstall() {
   return true;
 }
 
-bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureLine) {
-  const OrgRecord record = ReadOrgRecord();
-  if (record.state == OrgRecord::State::kMissing) {
-    // An entry from before the record: which of org's folders are ours is
-    // not known, so none goes.
-    log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
-    return false;
+bool CUninstaller::RemovePlacedUninstaller() {
+  CFSPath folder;
+  if (GetProductFolder(folder).IsFailure()) return true;  // no Program Files: nothing was placed there
+  const CFSPath uninstaller = Below(folder, Product::kUninstallerFileName);
+  switch (removal.RemoveFile(uninstaller)) {
+    case CRemoval::Outcome::kGone:
+      if (gLocalFileSystem.CheckDirectoryEmpty(folder) == Ok) {
+        static_cast<void>(gLocalFileSystem.DeleteDirectory(folder, false));
+      }
+      return true;
+    case CRemoval::Outcome::kScheduled:
+      // The folder goes after it, when nothing else is in it by then.
+      static_cast<void>(removal.RemoveTree(folder));
+      return true;
+    case CRemoval::Outcome::kLeft:
+      break;
   }
-  if (record.state == OrgRecord::State::kDamaged) {
+  log->Printf("couldn't remove %s\n", uninstaller.GetNative());
+  return false;
+}
+
+bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFolder, bool partLayout,
+                                        const char* failureLine) {
+  if (record.state != OrgRecord::State::kRead) {
+    // Outside the Part's layout nothing is known to be ours; a damaged
+    // record counts as something left all the same.
+    if (!partLayout) return true;
+    if (record.state == OrgRecord::State::kMissing) {
+      // An entry from before the record: which of org's folders are ours is
+      // not known, so none goes.
+      log->Printf("no record of the packages placed under %s; nothing there is removed\n", org.GetNative());
+      return false;
+    }
     log->Printf("the record of the packages placed under %s %s; nothing there is removed\n", org.GetNative(),
                 record.damage);
     log->WriteLine(failureLine);
     return false;
   }
+  const RStatus orgKind = gLocalFileSystem.GetKind(org);
+  if (orgKind == E_NotFound) return true;
   bool orgIsLink = true;
-  if (gLocalFileSystem.IsLink(org, orgIsLink).IsFailure() || orgIsLink) {
+  if (orgKind != S_FSIsDirectory || gLocalFileSystem.IsLink(org, orgIsLink).IsFailure() || orgIsLink) {
     // What lies behind a link is some other folder: nothing there is ours.
     log->Printf("%s is a link, not the folder the packages were placed in; nothing there is removed\n",
                 org.GetNative());
-    log->WriteLine(failureLine);
+    if (partLayout) log->WriteLine(failureLine);
     return false;
   }
   bool result = true;
-  ForEachRecordElement(record.text, [&](const char* element, bool plain) {
-    if (!plain) {
-      log->Printf("the record names \"%s\", which is not a folder name; it is left\n",
-                  ShownElement(element).GetText());
-      result = false;
+  ForEachRecordElement(record.text, [&](const char* element, const RecordElement& parsed) {
+    if (!parsed.usable) {
+      // Said in the Part's layout; left either way.
+      if (partLayout) {
+        log->Printf("the record names \"%s\", which is not a folder name; it is left\n",
+                    ShownElement(element).GetText());
+        result = false;
+      }
       return;
     }
-    const CFSPath package = Below(org, element);
+    if (!Applies(parsed, classFolder)) return;
+    const CFSPath package = Below(org, parsed.name);
     const RStatus kind = gLocalFileSystem.GetKind(package);
     if (kind == E_NotFound) return;  // already gone
     bool link = true;
@@ -61,15 +104,26 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* failureL
       result = false;
       return;
     }
-    if (gLocalFileSystem.DeleteDirectoryTree(package, true).IsFailure()) result = false;
+    const CRemoval::Outcome outcome = removal.RemoveTree(package);
+    if (outcome != CRemoval::Outcome::kGone) result = false;
+    // Outside the Part's layout every removal is named.
+    if (!partLayout && outcome != CRemoval::Outcome::kScheduled) {
+      log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n", package.GetNative());
+    }
   });
   // org goes too once nothing else is in it; another vendor's packages keep it.
   if (result && gLocalFileSystem.CheckDirectoryEmpty(org) == Ok &&
       gLocalFileSystem.DeleteDirectory(org, true).IsFailure()) {
     result = false;
   }
-  if (!result) log->WriteLine(failureLine);
+  if (!result && partLayout) log->WriteLine(failureLine);
   return result;
+}
+
+bool CUninstaller::Applies(const RecordElement& element, const char* classFolder) const {
+  if (element.classFolder != nullptr) return std::strcmp(element.classFolder, classFolder) == 0;
+  // A name recorded alone stands for the class folder the Part's layout handles.
+  return std::strcmp(legacyClassFolder, classFolder) == 0;
 }
 
 bool CUninstaller::UninstallFromMicrosoftVM() {
@@ -83,44 +137,73 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
   javaDirectory = Below(javaDirectory, "JAVA");
 
   // Removes one package directory with everything in it, read-only entries
-  // included; false (with the line given) when that fails.
+  // included (what is in use goes at restart); false, with the line given,
+  // unless it is gone now.
   const auto remove = [&](const CFSPath& directory, const char* failureLine) {
-    if (gLocalFileSystem.DeleteDirectoryTree(directory, true).IsSuccess()) return true;
+    if (gLocalFileSystem.GetKind(directory) != E_NotFound &&
+        removal.RemoveTree(directory) == CRemoval::Outcome::kGone) {
+      return true;
+    }
     log->WriteLine(failureLine);
     return false;
   };
 
   const CFSPath lib = Below(javaDirectory, "lib");
-  if (gLocalFileSystem.CheckIsDirectory(Below(lib, "novra3")) == Ok) {
+  const CFSPath trustlib = Below(javaDirectory, "trustlib");
+  // The class folder the Part's lines are about, when it holds our package.
+  const char* layout = nullptr;
+  const bool libLayout = gLocalFileSystem.CheckIsDirectory(Below(lib, "novra3")) == Ok;
+  legacyClassFolder = libLayout ? "lib" : "trustlib";
+  if (libLayout) {
+    layout = "lib";
     // Every package directory of the lib layout must be there to go.
     if (!remove(Below(lib, "novra3"), "Cannot remove Java/lib/novra3 directory")) result = false;
     const CFSPath org = Below(lib, Product::kOrgRoot);
     if (gLocalFileSystem.CheckIsDirectory(org) != Ok) {
       log->WriteLine("Cannot remove Java/lib/org directory");
       result = false;
-    } else if (!RemoveOwnOrgPackages(org, "Cannot remove Java/lib/org directory")) {
+    } else if (!RemoveOwnOrgPackages(org, "lib", true, "Cannot remove Java/lib/org directory")) {
       result = false;
     }
     if (!remove(Below(lib, "novra"), "Cannot remove Java/lib/novra directory")) result = false;
     log->WriteLine("uninstall from WINDIR/Java/lib successful");
-    return result;
+  } else if (gLocalFileSystem.CheckIsDirectory(Below(trustlib, "novra3")) == Ok) {
+    layout = "trustlib";
+    if (!remove(Below(trustlib, "novra3"), "Cannot remove Java/trustlib/novra3 directory")) result = false;
+    const CFSPath novra = Below(trustlib, "novra");
+    if (gLocalFileSystem.CheckIsDirectory(novra) == Ok &&
+        !remove(novra, "Cannot remove Java/trustlib/novra directory")) {
+      result = false;
+    }
+    const CFSPath org = Below(trustlib, Product::kOrgRoot);
+    if (gLocalFileSystem.CheckIsDirectory(org) == Ok &&
+        !RemoveOwnOrgPackages(org, "trustlib", true, "Cannot remove Java/trustlib/org directory")) {
+      result = false;
+    }
+    log->WriteLine("uninstall from WINDIR/Java/trustlib successful");
+  } else {
+    // Neither layout: the Part's step has nothing to say and fails.
+    result = false;
   }
 
-  const CFSPath trustlib = Below(javaDirectory, "trustlib");
-  const CFSPath package = Below(trustlib, "novra3");
-  if (gLocalFileSystem.CheckIsDirectory(package) != Ok) return false;
-  if (!remove(package, "Cannot remove Java/trustlib/novra3 directory")) result = false;
-  const CFSPath novra = Below(trustlib, "novra");
-  if (gLocalFileSystem.CheckIsDirectory(novra) == Ok &&
-      !remove(novra, "Cannot remove Java/trustlib/novra directory")) {
-    result = false;
+  // Whatever of ours is in a class folder the Part's lines did not cover (an
+  // install ended part-way, an earlier install into the other one) goes
+  // too, each removal named in the log.
+  for (const char* classFolder : {"lib", "trustlib"}) {
+    if (layout != nullptr && std::strcmp(layout, classFolder) == 0) continue;
+    const CFSPath classDirectory = Below(javaDirectory, classFolder);
+    for (const char* package : {Product::kPackageDirectory, "novra"}) {
+      const CFSPath directory = Below(classDirectory, package);
+      if (gLocalFileSystem.GetKind(directory) == E_NotFound) continue;
+      const CRemoval::Outcome outcome = removal.RemoveTree(directory);
+      if (outcome != CRemoval::Outcome::kScheduled) {
+        log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n",
+                    directory.GetNative());
+      }
+      if (outcome != CRemoval::Outcome::kGone) result = false;
+    }
+    if (!RemoveOwnOrgPackages(Below(classDirectory, Product::kOrgRoot), classFolder, false, nullptr)) result = false;
   }
-  const CFSPath org = Below(trustlib, Product::kOrgRoot);
-  if (gLocalFileSystem.CheckIsDirectory(org) == Ok &&
-      !RemoveOwnOrgPackages(org, "Cannot remove Java/trustlib/org directory")) {
-    result = false;
-  }
-  log->WriteLine("uninstall from WINDIR/Java/trustlib successful");
   return result;
 }
 
@@ -137,12 +220,18 @@ bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
   // Unabbreviated, the display text is the native name, which a failure
   // leaves in place too: the line shows it either way.
   static_cast<void>(archive.GetDisplayText(display, -1, nullptr));
-  if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) {
+  if (gLocalFileSystem.CheckIsFile(archive) != Ok) {
     log->Printf("couldn't remove %s\n", display.GetText());
     return false;
   }
-  log->Printf("removed %s\n", display.GetText());
-  return true;
+  if (gLocalFileSystem.DeleteFile(archive, true).IsSuccess()) {
+    log->Printf("removed %s\n", display.GetText());
+    return true;
+  }
+  log->Printf("couldn't remove %s\n", display.GetText());
+  // One that a browser holds goes at restart.
+  static_cast<void>(removal.RemoveFile(archive));
+  return false;
 }
 
 bool CUninstaller::UninstallFromSunPlugin() {
@@ -175,7 +264,7 @@ bool CUninstaller::UninstallFromSunPlugin() {
       continue;
     }
     const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
-    if (gLocalFileSystem.CheckIsFile(archive) != Ok || gLocalFileSystem.DeleteFile(archive, true).IsFailure()) continue;
+    if (gLocalFileSystem.CheckIsFile(archive) != Ok || removal.RemoveFile(archive) != CRemoval::Outcome::kGone) continue;
     log->PutString("removing ");
     log->PutString(name.GetText());
     log->WriteLine(" - succeeded");
@@ -184,26 +273,36 @@ bool CUninstaller::UninstallFromSunPlugin() {
   return result;
 }
 
-bool ProductRemains(const OrgRecord& orgRecord) {
-  if (orgRecord.state == OrgRecord::State::kDamaged) return true;
-  // Anything at the path, or a path that cannot be looked at, counts.
-  const auto there = [](const CFSPath& path) { return gLocalFileSystem.GetKind(path) != E_NotFound; };
+bool CUninstaller::SomethingLeft(bool countEntry, bool countUninstaller) const {
+  if (record.state == OrgRecord::State::kDamaged) return true;
+  // Anything at the path that does not wait for the restart, or a path that
+  // cannot be looked at, counts.
+  const auto there = [&](const CFSPath& path) {
+    return gLocalFileSystem.GetKind(path) != E_NotFound && !removal.IsScheduled(path);
+  };
 
-  CRegistryKey entry;
-  if (entry.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly)) return true;
-  // A key this run may not open is still there.
-  if (Platform::Win32().GetLastError() != ERROR_FILE_NOT_FOUND) return true;
+  if (countEntry) {
+    CRegistryKey entry;
+    if (entry.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly)) return true;
+    // A key this run may not open is still there.
+    if (Platform::Win32().GetLastError() != ERROR_FILE_NOT_FOUND) return true;
+  }
+  if (countUninstaller && !batchStarted) {
+    CFSPath folder;
+    if (GetProductFolder(folder).IsSuccess() && there(Below(folder, Product::kUninstallerFileName))) return true;
+  }
 
   CFSPath windows;
   if (gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kWindowsDir, windows).IsFailure()) return true;
   const CFSPath java = Below(windows, "JAVA");
-  for (const char* classes : {"lib", "trustlib"}) {
-    const CFSPath directory = Below(java, classes);
+  for (const char* classFolder : {"lib", "trustlib"}) {
+    const CFSPath directory = Below(java, classFolder);
     if (there(Below(directory, Product::kPackageDirectory)) || there(Below(directory, "novra"))) return true;
     bool orgPackage = false;
     const CFSPath org = Below(directory, Product::kOrgRoot);
-    ForEachRecordElement(orgRecord.text, [&](const char* name, bool plain) {
-      orgPackage = orgPackage || !plain || there(Below(org, name));
+    ForEachRecordElement(record.text, [&](const char*, const RecordElement& parsed) {
+      orgPackage = orgPackage || !parsed.usable ||
+                   (Applies(parsed, classFolder) && there(Below(org, parsed.name)));
     });
     if (orgPackage) return true;
   }

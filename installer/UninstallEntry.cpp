@@ -89,14 +89,12 @@ bool CInstaller::RegisterUninstall() {
   write("URLInfoAbout", Product::kWebAddress, "Create info URL registry key.", false);
   write("URLUpdateInfo", Product::kWebAddress, "Create update URL registry key.", false);
   // The record of what the installs placed under org: an earlier install's
-  // names and this one's.
-  // A damaged earlier record (ReadOrgRecord) gives no names: this install's
-  // own stand, and its plain names are kept.
-  const OrgRecord earlier = ReadOrgRecord(key);
-  CString record;
-  AddNames(record, earlier.text, CString());
-  AddNames(record, orgPackages, CString());
-  write(Product::kOrgPackagesValue, record.GetText(), "Create OrgPackages registry key.", true);
+  // (this one's included, written before it placed anything) and what this
+  // one's extraction made, now complete. A damaged earlier record gives no
+  // names.
+  if (!log->LogResult(WriteOrgRecord(key, orgPackages, true), "Create OrgPackages registry key.", true)) {
+    result = false;
+  }
 
   CString date;
   CTimeStamp().FormatTime("%Y%m%d", date);

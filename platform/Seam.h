@@ -99,6 +99,7 @@ struct Win32Calls {
   Bound<decltype(&::CopyFileA)> CopyFileA;
   Bound<decltype(&::CopyFileW)> CopyFileW;
   Bound<decltype(&::MoveFileA)> MoveFileA;
+  Bound<decltype(&::MoveFileExW)> MoveFileExW;
   Bound<decltype(&::DeleteFileA)> DeleteFileA;
   Bound<decltype(&::CreateDirectoryA)> CreateDirectoryA;
   Bound<decltype(&::RemoveDirectoryA)> RemoveDirectoryA;
@@ -114,12 +115,9 @@ struct Win32Calls {
   Bound<decltype(&::GetFullPathNameA)> GetFullPathNameA;
   Bound<decltype(&::GetShortPathNameW)> GetShortPathNameW;
   // System directories and module names.
-  Bound<decltype(&::GetTempPathA)> GetTempPathA;
   Bound<decltype(&::GetTempPathW)> GetTempPathW;
-  Bound<decltype(&::GetWindowsDirectoryA)> GetWindowsDirectoryA;
   Bound<decltype(&::GetWindowsDirectoryW)> GetWindowsDirectoryW;
   Bound<decltype(&::GetSystemDirectoryW)> GetSystemDirectoryW;
-  Bound<decltype(&::GetModuleFileNameA)> GetModuleFileNameA;
   Bound<decltype(&::GetModuleFileNameW)> GetModuleFileNameW;
   Bound<decltype(&::GetCurrentDirectoryA)> GetCurrentDirectoryA;
   // Registry.

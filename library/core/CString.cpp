@@ -56,7 +56,8 @@ bool CString::Reserve(int32_t size) { return Grow(size); }
 bool CString::Grow(int64_t size) {
   if (size <= capacity) return true;
   if (size > kMaxCapacity) return false;
-  const auto newCapacity = static_cast<int32_t>((size + 99) / 100 * 100);
+  // Within kMaxCapacity the rounding fits 32 unsigned bits.
+  const auto newCapacity = static_cast<int32_t>((static_cast<uint32_t>(size) + 99u) / 100u * 100u);
   char* block = new (std::nothrow) char[static_cast<size_t>(newCapacity)];
   if (block == nullptr) return false;
   std::memcpy(block, buffer, static_cast<size_t>(length) + 1);

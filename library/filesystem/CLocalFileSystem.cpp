@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "library/core/CWideString.h"
 #include "library/filesystem/CHostApplication.h"
 #include "library/filesystem/SystemText.h"
 #include "platform/ScopedHandles.h"
@@ -83,6 +84,16 @@ RStatus CLocalFileSystem::IsSameEntry(const CFSPath& a, const CFSPath& b, bool& 
   same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
   return Ok;
+}
+
+RStatus CLocalFileSystem::DeleteAtRestart(const CFSPath& path) {
+  const char* native = GetNativeName(path);
+  if (native == nullptr || *native == '\0') return E_BadArgument;
+  // The path is exact in the ANSI code page (ToExactLocalPath), so its wide
+  // form names the same entry.
+  const CWideString wide(native);
+  if (wide.GetLength() == 0) return E_BadName;
+  return Win32().MoveFileExW(wide.GetBuffer(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? Ok : RStatus::FromLastError();
 }
 
 RStatus CLocalFileSystem::IsLink(const CFSPath& path, bool& isLink) {

@@ -45,6 +45,11 @@ class CLocalFileSystem final : public CFileSystem {
   // failure of opening either (E_NotFound for a missing one), same
   // untouched; E_BadArgument for a path of another file system.
   RStatus IsSameEntry(const CFSPath& a, const CFSPath& b, bool& same);
+  // Asks Windows to delete the file or (empty by then) folder at path when
+  // it next starts (MoveFileExW, MOVEFILE_DELAY_UNTIL_REBOOT), for what is
+  // in use now. Entries go in the order they were asked for: a folder after
+  // what is in it. Needs administrator rights; the failure otherwise.
+  RStatus DeleteAtRestart(const CFSPath& path);
   RStatus CheckDirectoryEmpty(const CFSPath& path) override;
   RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) override;
   RStatus CreateDirectory(const CFSPath& path) override;

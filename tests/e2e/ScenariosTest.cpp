@@ -33,6 +33,13 @@ std::string Today() {
   return date;
 }
 
+// Waits until path is gone, at most ten seconds: the uninstaller's folder
+// goes a second after its batch.
+bool Disappears(const std::string& path) {
+  for (int i = 0; i < 100 && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+  return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 class Scenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -276,8 +283,7 @@ TEST_F(Scenario, UninstallFromTheAddRemoveProgramsEntry) {
   EXPECT_TRUE(IsDirectory(java + "\\lib")) << "the VM's own class directory stays";
   EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
   EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-  EXPECT_TRUE(IsDirectory(productFolder));
-  EXPECT_TRUE(List(productFolder).empty()) << "the uninstaller and its batch are gone";
+  EXPECT_TRUE(Disappears(productFolder)) << "the uninstaller, its batch and their folder are gone";
 
   const std::string log = Log();
   ExpectLogShape(log);
@@ -369,7 +375,9 @@ TEST_F(Scenario, FoldersNamedLikeTheTargetsAreFailuresNotPlaces) {
   EXPECT_EQ((std::vector<std::string>{"inside.txt"}), List(archiveFolder));
   EXPECT_TRUE(IsDirectory(uninstaller));
   EXPECT_TRUE(List(uninstaller).empty());
-  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "no entry that points at a folder";
+  std::string shown;
+  EXPECT_FALSE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", shown))
+      << "no entry that points at a folder";
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copy operation\r\n"));
   EXPECT_TRUE(Contains(log, "Failure (E_FSNotFile, 0x80000404): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
@@ -442,12 +450,6 @@ TEST_F(Scenario, AFolderTheAnsiCodePageLacksIsNeverTakenForItsNearTwin) {
 }
 
 // --- The cleanup batch on ordinary folder names ------------------------------
-
-// Waits until path is gone, at most about half a minute.
-bool Disappears(const std::string& path) {
-  for (int i = 0; i < 300 && Exists(path); ++i) Sleep(100);
-  return !Exists(path);
-}
 
 // A stand-in unzip tool that shows whether it ran: it holds
 // "tool-running.txt" in its own folder while it runs (tests/e2e/SlowTool.cpp).
@@ -527,7 +529,7 @@ TEST_F(Scenario, DoubleClickingTheUninstallerKeepsIt) {
   ASSERT_TRUE(removal.box.shown);
   EXPECT_EQ(0u, removal.exitCode);
   EXPECT_TRUE(removal.batchFinished);
-  EXPECT_TRUE(List(productFolder).empty());
+  EXPECT_TRUE(Disappears(productFolder));
 }
 
 TEST_F(Scenario, AFolderNamedLikeADeliveredFileIsLeftAlone) {
@@ -542,26 +544,41 @@ TEST_F(Scenario, AFolderNamedLikeADeliveredFileIsLeftAlone) {
   EXPECT_FALSE(Exists(kPackage + "\\NovraApplet.jar"));
 }
 
-TEST_F(Scenario, AReadOnlyToolHoldsNoOtherFile) {
+TEST_F(Scenario, AReadOnlyToolStaysAndHoldsNoOtherFile) {
   // Copied from a CD.
   ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_READONLY));
   // The download folder holds a "ping" of someone else's: the batch's wait
-  // must be the system's own.
+  // (for the program, which runs while its box is shown) must be the
+  // system's own.
   const std::string marker = kRoot + "\\decoy-ping-ran.txt";
   WriteFile(kPackage + "\\ping.bat", "@echo off\r\necho ran > \"" + marker + "\"\r\n");
-  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
+  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, kPackage + "\\TXDELSU.BAT");
   ASSERT_TRUE(run.box.shown);
   ASSERT_TRUE(run.exited);
-  EXPECT_TRUE(Disappears(kPackage + "\\DAZizarud.exe")) << "deleted once the program exited";
-  EXPECT_TRUE(Exists(kPackage + "\\unzip.exe"));
-  EXPECT_TRUE(Exists(kPackage + "\\TXDELSU.BAT")) << "the batch still waits for the tool";
-  // Once the tool can go, the batch takes it and ends.
-  ASSERT_TRUE(SetFileAttributesA((kPackage + "\\unzip.exe").c_str(), FILE_ATTRIBUTE_NORMAL));
-  EXPECT_TRUE(Disappears(kPackage + "\\TXDELSU.BAT"));
-  EXPECT_FALSE(Exists(kPackage + "\\unzip.exe"));
+  EXPECT_TRUE(run.batchFinished) << "a read-only file never keeps the batch going";
+  EXPECT_EQ((std::vector<std::string>{"ping.bat", "unzip.exe"}), SortedList(kPackage))
+      << "the program went; the read-only tool and someone else's ping.bat stay";
   EXPECT_FALSE(Exists(marker)) << "the folder's ping.bat ran";
-  EXPECT_TRUE(Exists(kPackage + "\\ping.bat")) << "not ours: it stays";
-  EXPECT_TRUE(Contains(Log(), "couldn't delete file " + kPackage + "\\unzip.exe\r\n"));
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "couldn't delete file " + kPackage + "\\unzip.exe\r\n"));
+  const std::string once = kPackage + "\\unzip.exe is read-only; it stays\r\n";
+  EXPECT_TRUE(Contains(log, once));
+  EXPECT_EQ(log.find(once), log.rfind(once));
+}
+
+TEST_F(Scenario, ADeliveryFromACdIsRemovedWithItsUninstaller) {
+  AddMicrosoftVM("lib");
+  for (const std::string& file : SortedList(kPackage)) {
+    ASSERT_TRUE(SetFileAttributesA((kPackage + "\\" + file).c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  ASSERT_EQ("Success!", Install().box.caption);
+  ASSERT_TRUE(Exists(uninstaller));
+  const RunResult run = Uninstall();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_TRUE(run.batchFinished);
+  EXPECT_FALSE(Exists(uninstaller)) << "ours, read-only or not";
+  EXPECT_TRUE(Disappears(productFolder)) << "the empty product folder goes too";
 }
 
 TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
@@ -634,7 +651,7 @@ TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
   EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
   EXPECT_FALSE(Exists(java + "\\lib\\org"));
   EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
-  EXPECT_TRUE(List(productFolder).empty()) << "the uninstaller removed itself";
+  EXPECT_TRUE(Disappears(productFolder)) << "the uninstaller removed itself and its folder";
   EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\n"
                               "Result: Success! (exit code 0: success)\r\n"))
       << Log();

@@ -579,6 +579,34 @@ TEST_F(DirectoryLinks, ALinkIsTheSameEntryAsItsTarget) {
   EXPECT_FALSE(same);
 }
 
+TEST_F(CLocalFileSystemTest, DeleteAtRestartAsksWindowsForIt) {
+  // The restart's list, put back as it was when the test ends.
+  const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const char* value = "PendingFileRenameOperations";
+  DWORD type = 0;
+  std::string before;
+  const bool had = Vantu::Testing::ReadRegistryValue(HKEY_LOCAL_MACHINE, key, value, type, before);
+  dir.WriteFile("in use.txt", "x");
+  EXPECT_EQ("Ok", Name(fs.DeleteAtRestart(P(dir / "in use.txt"))));
+  std::string after;
+  ASSERT_TRUE(Vantu::Testing::ReadRegistryValue(HKEY_LOCAL_MACHINE, key, value, type, after));
+  EXPECT_EQ(static_cast<DWORD>(REG_MULTI_SZ), type);
+  // "\??\<path>", then an empty target (read in the ANSI code page).
+  const std::string expected = "\\??\\" + dir / "in use.txt" + std::string(2, '\0');
+  EXPECT_NE(std::string::npos, after.find(expected));
+  EXPECT_TRUE(dir.Exists("in use.txt")) << "it stays until the restart";
+  if (had) {
+    Vantu::Testing::SetRegistryValue(HKEY_LOCAL_MACHINE, key, value, type, before.data(),
+                                     static_cast<DWORD>(before.size()));
+  } else {
+    ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, key.c_str(), value);
+  }
+
+  EXPECT_EQ("E_BadArgument", Name(fs.DeleteAtRestart(Foreign(dir / "x"))));
+  FailCall<&Win32Calls::MoveFileExW> denied(FALSE, ERROR_ACCESS_DENIED);
+  EXPECT_EQ("E_NoAccess", Name(fs.DeleteAtRestart(P(dir / "in use.txt"))));
+}
+
 TEST_F(CLocalFileSystemTest, ALinkReportedByTheSystemIsRemovedAsALink) {
   dir.MakeDir("tree");
   dir.MakeDir("tree\\junction");

@@ -24,7 +24,7 @@ TEST_F(Steps, InstallCleanupWritesAndStartsTheBatch) {
   EXPECT_EQ(interpreter, machine.batch.program);
   EXPECT_EQ("\"" + interpreter + "\" /D /V:OFF /E:ON /C .\\TXDELSU.BAT", machine.batch.commandLine);
   EXPECT_EQ(machine.package, machine.batch.directory);
-  EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | CREATE_NO_WINDOW | IDLE_PRIORITY_CLASS), machine.batch.flags);
+  EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | IDLE_PRIORITY_CLASS), machine.batch.flags);
   EXPECT_EQ(static_cast<DWORD>(sizeof(STARTUPINFOW)), machine.batch.startup.cb);
   EXPECT_EQ(static_cast<DWORD>(STARTF_USESHOWWINDOW), machine.batch.startup.dwFlags);
   EXPECT_EQ(SW_HIDE, machine.batch.startup.wShowWindow);
@@ -57,6 +57,7 @@ TEST_F(Steps, TheBatchDeletesTheRunningProgramByItsOwnName) {
 
   machine.programName = "DUDeruzadav.exe";
   auto uninstaller = NewUninstaller();
+  uninstaller->fromProductFolder = true;  // the placed uninstaller runs
   ASSERT_TRUE(uninstaller->CleanUp());
   EXPECT_TRUE(Contains(machine.Read(machine.package + "\\TXDELSU.BAT"),
                        "if exist \"DUDeruzadav.exe\" del \"DUDeruzadav.exe\"\r\n"));
@@ -91,6 +92,7 @@ TEST_F(Steps, InstallCleanupWithoutAnApplicationDirectory) {
 TEST_F(Steps, CleanupWhoseBatchCannotBeMade) {
   FailCall<&Win32Calls::CreateFileA> denied(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
   auto uninstaller = NewUninstaller();
+  uninstaller->fromProductFolder = true;  // the placed uninstaller runs
   EXPECT_FALSE(uninstaller->CleanUp());
   auto installer = NewInstaller();
   installer->CleanUp();
@@ -107,6 +109,7 @@ TEST_F(Steps, CleanupWhoseBatchCannotStart) {
     std::optional<FailCall<&Win32Calls::GetSystemDirectoryW>> noSystem;
     if (noInterpreter) noSystem.emplace(UINT{0}, ERROR_ACCESS_DENIED);
     auto uninstaller = NewUninstaller();
+    uninstaller->fromProductFolder = true;  // the placed uninstaller runs
     EXPECT_FALSE(uninstaller->CleanUp());
     EXPECT_EQ(noInterpreter ? 0 : 1, refused.Calls()) << "nothing is started by a bare name";
     EXPECT_TRUE(machine.calls.empty()) << "priorities stay as they were";
@@ -120,6 +123,7 @@ TEST_F(Steps, CleanupWhoseBatchCannotStart) {
 TEST_F(Steps, CleanupWhoseBatchCannotResumeEndsIt) {
   FailCall<&Win32Calls::ResumeThread> refused(static_cast<DWORD>(-1), ERROR_ACCESS_DENIED);
   auto uninstaller = NewUninstaller();
+  uninstaller->fromProductFolder = true;  // the placed uninstaller runs
   EXPECT_FALSE(uninstaller->CleanUp()) << "a batch that never runs deletes nothing";
   EXPECT_EQ(1, refused.Calls());
   EXPECT_EQ((std::vector<std::string>{"SetThreadPriority(batch thread, -15)", "SetThreadPriority(own thread, 15)",
@@ -146,6 +150,7 @@ TEST_F(Steps, ABatchWrittenShortIsNeverStarted) {
     std::optional<ScopedCall<decltype(Win32Calls::WriteFile)>> half;
     if (reportsSuccess) half.emplace(Win32().WriteFile, &HalfWrite);
     auto uninstaller = NewUninstaller();
+    uninstaller->fromProductFolder = true;  // the placed uninstaller runs
     EXPECT_FALSE(uninstaller->CleanUp());
     auto installer = NewInstaller();
     installer->CleanUp();
@@ -212,6 +217,7 @@ TEST_F(Steps, AFileTheBatchCannotNameStaysAndIsLogged) {
   FailCall<&Win32Calls::GetShortPathNameW> none(DWORD{0}, ERROR_INVALID_PARAMETER);
   machine.programName = "DUDeruzadav.exe";
   auto uninstaller = NewUninstaller();
+  uninstaller->fromProductFolder = true;  // the placed uninstaller runs
   EXPECT_TRUE(uninstaller->CleanUp()) << "the batch still starts, and deletes itself";
   const std::string text = machine.Read(machine.package + "\\TXDELSU.BAT");
   EXPECT_FALSE(Contains(text, "DUDeruzadav.exe")) << "no loop that could never succeed";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 #include <thread>
@@ -41,7 +42,9 @@ TEST_F(Steps, FailedPlacementSkipsTheRegistryButNotTheMessage) {
   const std::string log = Log();
   EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
   EXPECT_FALSE(Contains(log, "Create registry entries"));
-  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "DisplayName")) << "no entry to show";
+  EXPECT_EQ("lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages")) << "what was placed is written down";
+  EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Success!", machine.boxes[0].caption);
   EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
@@ -95,7 +98,7 @@ TEST_F(Steps, UninstallRunWithAFailingStepClosesItsLogFirst) {
   EXPECT_TRUE(Contains(log, "\r\nSun uninstallation\r\n------------------------\r\n\r\nattempting 1.4 uninstall\r\n"));
   EXPECT_TRUE(Contains(log, "\r\nCleaning up...\r\n--------------\r\n\r\n"));
   EXPECT_TRUE(Contains(log, "opening uninstall reg path"));
-  EXPECT_TRUE(Contains(log, "successfully started clean up subprocess"));
+  EXPECT_TRUE(Contains(log, "\r\nthis program is not the placed uninstaller; it stays where it is\r\n"));
 }
 
 // Unattended runs: the same steps without a box, the exit codes, one run at
@@ -137,19 +140,38 @@ TEST_F(Steps, SilentInstallWithoutAWindowsDirectoryShowsNoErrorBox) {
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
 }
 
+// The registry refuses the entry's values, but not the record written
+// before anything was placed.
+LONG WINAPI NoDisplayName(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  if (name != nullptr && std::strcmp(name, "DisplayName") == 0) return ERROR_ACCESS_DENIED;
+  return ::RegSetValueExA(key, name, reserved, type, data, size);
+}
+
 TEST_F(Steps, AnInstallWithoutItsEntryFailsWhateverTheBoxSays) {
   machine.AddMicrosoftVM("lib");
-  FailCall<&Win32Calls::RegSetValueExA> noValues(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  {
+    ScopedCall noEntry(Win32().RegSetValueExA, &NoDisplayName);
+    EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  }
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Success!", machine.boxes[0].caption) << "the box is as it always was";
   EXPECT_TRUE(Contains(Log(), "Failure: Create registry entries\r\n"));
+
+  // Where not even the record can be written, nothing is placed that no
+  // uninstall could find.
+  RemoveTree(machine.windows + "\\JAVA\\lib\\novra3");
+  FailCall<&Win32Calls::RegSetValueExA> noValues(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  EXPECT_EQ("Fatal Error!", machine.boxes.back().caption);
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't record what is about to be placed\r\nFailure: Unpacking Novra JAR file\r\n"));
 }
 
 TEST_F(Steps, SilentUninstallRemovesEverythingAndItsOwnCopy) {
   machine.AddMicrosoftVM("lib");
   machine.AddSunRuntime(kRuntime14, "2");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
   EXPECT_TRUE(machine.boxes.empty());
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
@@ -162,40 +184,80 @@ TEST_F(Steps, SilentUninstallRemovesEverythingAndItsOwnCopy) {
 TEST_F(Steps, UninstallExitCodeLooksAtWhatIsLeft) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
   {
-    // The archive is in use: it stays, and so does the product.
-    const auto held = HoldFile(home + "\\lib\\applet\\NovraApplet.jar");
+    // The archive is in use (a browser runs) and may not wait for a restart
+    // either: it stays, and so do the entry and the uninstaller.
+    machine.refuseRestartDeletes = true;
+    const auto held = HoldFile(archive);
     EXPECT_EQ(ExitCode::kFatalError, RunUninstall());
   }
   ASSERT_EQ(1u, machine.boxes.size());
   EXPECT_EQ("Warning!", machine.boxes[0].caption);
-  EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_TRUE(Exists(archive));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey)) << "the uninstall can be run again";
+  EXPECT_TRUE(Exists(machine.package + "\\DUDeruzadav.exe"));
+  EXPECT_TRUE(machine.batch.program.empty()) << "the uninstaller stays with its entry";
+  EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\n"));
+  EXPECT_TRUE(Contains(Log(), "something of the product is still there: the entry and the uninstaller stay"));
+
+  // Run again while the archive is still in use: it goes at restart (3010),
+  // the box says so, and the entry goes.
+  machine.refuseRestartDeletes = false;
+  {
+    const auto held = HoldFile(archive);
+    EXPECT_EQ(ExitCode::kRestartRequired, RunUninstall());
+  }
+  ASSERT_EQ(2u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[1].caption);
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.\n\n"
+            "The rest is removed when Windows restarts.",
+            machine.boxes[1].text);
+  EXPECT_EQ((std::vector<std::string>{archive}), machine.deletedAtRestart);
+  EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\nscheduled for removal at restart: " + archive +
+                                  "\r\n"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(machine.batch.program.empty()) << "the uninstaller goes";
 
   // Nothing is left now, though the Microsoft VM step (there is none) fails
   // and the box says "Warning!".
-  machine.DeleteMachineKey(kUninstallKey);
+  ::DeleteFileA(archive.c_str());
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall());
-  ASSERT_EQ(2u, machine.boxes.size());
-  EXPECT_EQ("Warning!", machine.boxes[1].caption);
-  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  ASSERT_EQ(3u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[2].caption);
 }
 
-TEST_F(Steps, UninstallFailsWhenAPackageStays) {
+TEST_F(Steps, UninstallOfAPackageInUse) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
-  const std::string org = machine.windows + "\\JAVA\\lib\\org\\novra";
-  ASSERT_TRUE(IsDirectory(org));
-  {
-    WriteFile(org + "\\held.class", "in use");
-    const auto held = HoldFile(org + "\\held.class");
-    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string held = lib + "\\org\\novra\\held.class";
+  WriteFile(held, "in use");
+  WriteFile(lib + "\\org\\novra\\free.class", "not in use");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
+    machine.refuseRestartDeletes = refused;
+    machine.deletedAtRestart.clear();
+    {
+      const auto holder = HoldFile(held);
+      EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
+                RunUninstall(Request(RunKind::Uninstall, true)));
+    }
+    EXPECT_FALSE(Exists(lib + "\\org\\novra\\free.class")) << "what can go goes now";
+    EXPECT_FALSE(Exists(lib + "\\novra3"));
+    EXPECT_EQ(refused, machine.MachineKeyExists(kUninstallKey));
   }
-  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 1603: fatal error)\r\n")) << Log();
+  // The file first, then its folder.
+  EXPECT_EQ((std::vector<std::string>{held, lib + "\\org\\novra"}), machine.deletedAtRestart);
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 3010: restart required)\r\n")) << Log();
 }
 
 TEST_F(Steps, UninstallFailsWhenItsBatchCannotStart) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
   FailCall<&Win32Calls::CreateProcessW> noBatch(FALSE, ERROR_ACCESS_DENIED);
   EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)))
       << "the uninstaller itself stays";

@@ -180,6 +180,17 @@ BOOL WINAPI Close(HANDLE handle) {
   return TRUE;
 }
 
+BOOL WINAPI DeleteAtRestart(LPCWSTR path, LPCWSTR target, DWORD flags) {
+  FakeMachine& machine = Machine();
+  if (target != nullptr || flags != MOVEFILE_DELAY_UNTIL_REBOOT) return ::MoveFileExW(path, target, flags);
+  if (machine.refuseRestartDeletes) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  machine.deletedAtRestart.push_back(Narrow(path));
+  return TRUE;
+}
+
 HANDLE WINAPI OwnProcess() { return kOwnProcess; }
 HANDLE WINAPI OwnThread() { return kOwnThread; }
 
@@ -227,12 +238,19 @@ FakeMachine::FakeMachine() {
   Override(os.GetCurrentProcess, &OwnProcess);
   Override(os.GetCurrentThread, &OwnThread);
   Override(os.MessageBoxA, &Box);
+  Override(os.MoveFileExW, &DeleteAtRestart);
 }
 
 FakeMachine::~FakeMachine() {
   for (auto it = restore_.rbegin(); it != restore_.rend(); ++it) (*it)();
   gMachineRoot.Reset();
   current = nullptr;
+}
+
+void FakeMachine::RunAsPlacedUninstaller() {
+  package = programFiles + "\\Novra";
+  programName = "DUDeruzadav.exe";
+  Require(Exists(package + "\\" + programName), "no uninstaller was placed");
 }
 
 std::string FakeMachine::LogText() const { return scratch_.ReadFile("temp\\DAZizarud.log"); }

@@ -48,6 +48,9 @@ class FakeMachine {
   std::string programFiles;  // ...\Program Files
   std::string package;       // ...\Novra Setup, holding DAZizarud.exe and its delivery
   std::string programName = "DAZizarud.exe";  // the running program's own file in package
+  // From now on the running program is the uninstaller placed in Program
+  // Files\Novra (which must be there), as the entry starts it.
+  void RunAsPlacedUninstaller();
   std::string LogText() const;
   // A folder of the scratch area (made when missing).
   std::string Folder(const std::string& name);
@@ -75,6 +78,11 @@ class FakeMachine {
   std::string unzipDirectory;
   StartedProgram batch;  // the command interpreter that runs the batch
   std::vector<std::string> calls;  // job, priority, resume and close calls, in order
+  // What the program asked to be deleted at the next restart, in order; the
+  // machine's real list of pending operations is never touched. When
+  // refuseRestartDeletes, the system says no (a run without the rights).
+  std::vector<std::string> deletedAtRestart;
+  bool refuseRestartDeletes = false;
   // The unzip tool: whether it starts; for how many checks it runs (it ends
   // at the check after that many waits; -1 never); its exit code; whether
   // it extracts (makes the packages novra3, novra and org\novra in the -d

@@ -135,7 +135,7 @@ TEST_F(Steps, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {
   {
     auto installer = NewInstaller();
     ASSERT_TRUE(installer->InstallForMicrosoftVM());
-    EXPECT_EQ("novra|", std::string(installer->orgPackages.GetText()));
+    EXPECT_EQ("lib\\novra|", std::string(installer->orgPackages.GetText()));
   }
   // Installed again: org\novra was there before this run, so this run made nothing.
   auto again = NewInstaller();

@@ -8,25 +8,31 @@
 namespace Vantu::Testing {
 namespace {
 
-TEST(RecordTest, ElementsAndWhetherEachMayNameAFolder) {
+TEST(RecordTest, ElementsAndWhatEachNames) {
   const struct {
     const char* text;
-    const char* elements;  // each element, "+" when plain or "-", then "|"
+    const char* elements;  // each element: "+" and what it names, or "-" and the element, then "|"
   } rows[] = {
       {"", ""},
-      {"novra|", "+novra|"},
-      {"novra|w3c|", "+novra|+w3c|"},
-      {"novra||", "+novra|-|"},
+      {"lib\\novra|", "+lib:novra|"},
+      {"trustlib\\novra|lib\\w3c|", "+trustlib:novra|+lib:w3c|"},
+      {"novra|", "+:novra|"},  // an earlier version's: the name alone
+      {"lib\\novra||", "+lib:novra|-|"},
       {"|", "-|"},
-      {"novra", "-novra|"},  // a last element without its bar
-      {"novra|x", "+novra|-x|"},
-      {"..|.|a/b|a\\b|C:|a.|", "-..|-.|-a/b|-a\\b|-C:|-a.|"},
+      {"lib\\novra", "-lib\\novra|"},  // a last element without its bar
+      {"novra|x", "+:novra|-x|"},
+      {"other\\novra|LIB\\novra|lib\\|lib\\a\\b|\\novra|", "-other\\novra|-LIB\\novra|-lib\\|-lib\\a\\b|-\\novra|"},
+      {"..|.|a/b|C:|a.|lib\\..|", "-..|-.|-a/b|-C:|-a.|-lib\\..|"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     std::string seen;
-    ForEachRecordElement(CString(row.text), [&](const char* element, bool plain) {
-      seen += (plain ? "+" : "-") + std::string(element) + "|";
+    ForEachRecordElement(CString(row.text), [&](const char* element, const RecordElement& parsed) {
+      if (parsed.usable) {
+        seen += "+" + std::string(parsed.classFolder ? parsed.classFolder : "") + ":" + parsed.name + "|";
+      } else {
+        seen += "-" + std::string(element) + "|";
+      }
     });
     EXPECT_EQ(row.elements, seen);
   }
@@ -39,10 +45,24 @@ TEST(RecordTest, AnElementIsShownAsPrintableText) {
   EXPECT_EQ(std::string(80, 'n') + "...", ShownElement(longer.c_str()).GetText());
 }
 
-TEST(RecordTest, OnlyPlainNamesAreAddedAndEachOnce) {
-  CString list("novra|");
-  AddNames(list, CString("w3c|..|novra||apache|w3c|x/y|"), CString("apache|"));
-  EXPECT_STREQ("novra|w3c|", list.GetText());
+TEST(RecordTest, OnlyUsableElementsAreAddedAndEachOnce) {
+  CString list("lib\\novra|");
+  AddElements(list, CString("lib\\w3c|..|lib\\novra||x/y|novra|lib\\w3c|"));
+  EXPECT_STREQ("lib\\novra|lib\\w3c|novra|", list.GetText());
+  AddPackages(list, "trustlib", CString("novra|apache|lib\\x|..|novra|"), CString("apache|"));
+  EXPECT_STREQ("lib\\novra|lib\\w3c|novra|trustlib\\novra|", list.GetText()) << "what was there before is not ours";
+}
+
+TEST_F(Steps, TheRecordIsWrittenBeforeAndAfterPlacing) {
+  machine.SetMachineString(kUninstallKey, "OrgPackages", "novra|..|");
+  ASSERT_TRUE(WriteOrgRecord(CString("lib\\w3c|"), false));
+  EXPECT_EQ("novra|lib\\w3c|", machine.GetMachineString(kUninstallKey, "OrgPackages"));
+  EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
+  ASSERT_TRUE(WriteOrgRecord(CString("lib\\novra|lib\\w3c|"), true));
+  EXPECT_EQ("novra|lib\\w3c|lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages"));
+  EXPECT_EQ("complete", machine.GetMachineString(kUninstallKey, "InstallState"));
+  FailCall<&Win32Calls::RegSetValueExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WriteOrgRecord(CString("lib\\x|"), false));
 }
 
 TEST_F(Steps, ARecordThatCannotBeReadIsDamaged) {

@@ -39,7 +39,16 @@ inline std::unique_ptr<CInstaller> NewInstaller() {
 inline std::unique_ptr<CUninstaller> NewUninstaller() {
   auto uninstaller = std::make_unique<CUninstaller>();
   uninstaller->OpenLog("DAZizarud.log");
+  uninstaller->BeginRun();
   return uninstaller;
+}
+
+// What an uninstall with this record would find left, the entry and the
+// uninstaller included, before it removed anything.
+inline bool ProductRemains(const OrgRecord& record) {
+  CUninstaller uninstaller;
+  uninstaller.record = record;
+  return uninstaller.SomethingLeft(true, true);
 }
 
 class Steps : public ::testing::Test {
