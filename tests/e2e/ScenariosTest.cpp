@@ -693,6 +693,76 @@ TEST_F(Unattended, TheToolOfAnEndedInstallEndsWithIt) {
   EXPECT_TRUE(ended) << "the tool still runs after the install was ended";
 }
 
+// An install ended at any moment (a power cut, a deployment tool's time-out)
+// leaves what it placed written down: an uninstall from the delivery folder
+// removes all of it, and the next install completes.
+TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
+  const std::string home = kRoot + "\\Java\\jre1.4";
+  const struct {
+    const char* moment;
+    std::string appears;  // the install is ended as soon as this exists
+    bool slowTool;        // the tool extracts part of the tree, then waits
+  } rows[] = {
+      {"after the log opens", logPath, false},
+      {"during the extraction", kPackage + "\\tool-running.txt", true},
+      {"after the archive copy", home + "\\lib\\applet\\NovraApplet.jar", false},
+      {"after the uninstaller copy", uninstaller, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.moment);
+    Clean();
+    CopyFolder(delivery, kPackage);
+    AddMicrosoftVM("lib");
+    AddSunRuntime("1.4", "2");
+    if (row.slowTool) {
+      ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+    }
+
+    std::string line = "\"" + kPackage + "\\DAZizarud.exe\" /S";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, kPackage.c_str(), &startup,
+                               &started));
+    const Vantu::Platform::ScopedProcessInformation install(started);
+    bool ended = false;
+    for (int i = 0; i < 20000 && !ended; ++i) {
+      if (Exists(row.appears)) {
+        TerminateProcess(install.process.Get(), 1);
+        ended = true;
+      } else if (WaitForSingleObject(install.process.Get(), 0) == WAIT_OBJECT_0) {
+        break;  // it finished first: an ending at the very end
+      }
+    }
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(install.process.Get(), 10000));
+    if (row.slowTool) {
+      ASSERT_TRUE(CopyFileA((delivery + "\\unzip.exe").c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+    }
+
+    // Removed from the delivery folder: the entry may not exist yet.
+    const RunResult removal = Silent("-u /S");
+    ExpectNoWindow(removal);
+    EXPECT_EQ(0u, removal.exitCode) << Log();
+    EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+    EXPECT_FALSE(Exists(java + "\\lib\\novra"));
+    EXPECT_FALSE(Exists(java + "\\lib\\org")) << "org\\novra was written down before it was placed";
+    EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+    EXPECT_FALSE(Exists(uninstaller));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_TRUE(Exists(kPackage + "\\DAZizarud.exe")) << "the delivery's own copy is not the uninstaller";
+
+    // The next install completes and records everything.
+    const RunResult again = Silent("/S");
+    ExpectNoWindow(again);
+    EXPECT_EQ(0u, again.exitCode);
+    std::string record;
+    EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "OrgPackages", record));
+    EXPECT_EQ("lib\\novra|", record);
+    EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallState", record));
+    EXPECT_EQ("complete", record);
+  }
+}
+
 TEST_F(Unattended, SilentInstallWithoutAnyJavaVMFails) {
   const RunResult run = Silent("/quiet");
   ExpectNoWindow(run);
