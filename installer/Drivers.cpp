@@ -111,8 +111,8 @@ int RunInstall(const RunRequest& request) {
 
   // Installed, and removable: without its uninstaller or entry nothing
   // could take the product off the machine again.
-  const int exitCode =
-      (microsoftResult || sunResult) && placed && registered ? ExitCode::kSuccess : ExitCode::kFatalError;
+  int exitCode = (microsoftResult || sunResult) && placed && registered ? ExitCode::kSuccess : ExitCode::kFatalError;
+  if (exitCode == ExitCode::kSuccess && installer->restartNeeded) exitCode = ExitCode::kRestartRequired;
   const CInstaller::Message message = installer->ComposeMessage(microsoftResult, sunResult);
   ShowBox(request, message.text.GetText(), message.caption, message.type);
 

@@ -105,6 +105,9 @@ class CInstaller {
   bool InstallIntoJavaHome(const Vantu::CString& keyPath);
   bool PrepareAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
   bool CopyArchive(Vantu::CFSPath& targetDirectory);
+  // Copies source beside destination (in use) as the pending archive and
+  // has Windows put it in place at restart (restartNeeded).
+  bool ReplaceAtRestart(const Vantu::CFSPath& source, const Vantu::CFSPath& destination);
   void ProbeOperatingSystem();
 
   // The final message: its text, caption and message-box type, from the two
@@ -126,6 +129,8 @@ class CInstaller {
   bool inUseNoticeGiven;
   // No message box in this run: no one is there to close it.
   bool silent = false;
+  // Something placed waits for the next restart to be in place.
+  bool restartNeeded = false;
   std::unique_ptr<CLogStream> log;
 
  private:

@@ -33,6 +33,9 @@ inline constexpr const char* kRestartSentence = "\n\nThe rest is removed when Wi
 inline constexpr const char* kLogFileName = "DAZizarud.log";
 inline constexpr const char* kUninstallerFileName = "DUDeruzadav.exe";
 inline constexpr const char* kArchiveFileName = "NovraApplet.jar";
+// A new archive that waits beside one in use for the restart that puts it
+// in place.
+inline constexpr const char* kPendingArchiveFileName = "NovraApplet.jar.new";
 inline constexpr const char* kUnzipFileName = "unzip.exe";
 inline constexpr const char* kLicenseFileName = "LICENSE";
 inline constexpr const char* kBatchFileName = "TXDELSU.BAT";

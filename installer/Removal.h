@@ -32,6 +32,10 @@ class CRemoval {
   // left (what it points at is not ours), and so is the folder around it.
   // A path that is itself a link: only the link.
   Outcome RemoveTree(const Vantu::CFSPath& path);
+  // Schedules the folder at path as it is: at restart it goes when it is
+  // empty by then (what was scheduled before it has gone), and stays, with
+  // whatever else is in it, otherwise.
+  bool ScheduleFolder(const Vantu::CFSPath& path) { return Schedule(path); }
   // Whether path (as spelt when it was scheduled) waits for the restart.
   bool IsScheduled(const Vantu::CFSPath& path) const;
   bool AnyScheduled() const { return !scheduled_.IsEmpty(); }

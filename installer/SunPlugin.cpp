@@ -183,6 +183,9 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
   log->LogResult(!destinationExists, "dest JAR already exists", true);
   if (destinationExists &&
       !log->LogStatus(gLocalFileSystem.DeleteFile(destination, false), "couldn't delete pre-existing JAR", true)) {
+    // No one can close the browsers for an unattended install: the new
+    // archive waits beside the old one and takes its place at restart.
+    if (silent) return ReplaceAtRestart(source, destination);
     if (!inUseNoticeGiven) {
       // A browser still holds the older archive: tell the user once per run.
       summary.Append("An older version of the Novra Browser Controls appears to be in use.\n");
@@ -199,6 +202,19 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
   const RStatus copied = CopyOnto(source, destination, false);
   log->Printf("attempting to copy %s to %s\n", source.GetNative(), destination.GetNative());
   return log->LogStatus(copied, "copy operation", false);
+}
+
+bool CInstaller::ReplaceAtRestart(const CFSPath& source, const CFSPath& destination) {
+  CFSPath pending;
+  if (destination.GetPart(CFSPath::kParent, pending).IsFailure()) return false;
+  pending = Below(pending, Product::kPendingArchiveFileName);
+  if (!log->LogStatus(CopyOnto(source, pending, true), "copying JAR file beside the one in use", false) ||
+      !log->LogStatus(gLocalFileSystem.ReplaceAtRestart(pending, destination), "replacing it at restart", false)) {
+    return false;
+  }
+  log->Printf("%s replaces %s when Windows restarts\n", pending.GetNative(), destination.GetNative());
+  restartNeeded = true;
+  return true;
 }
 
 void CInstaller::ProbeOperatingSystem() {

@@ -84,6 +84,7 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
     return false;
   }
   bool result = true;
+  bool scheduled = false;
   ForEachRecordElement(record.text, [&](const char* element, const RecordElement& parsed) {
     if (!parsed.usable) {
       // Said in the Part's layout; left either way.
@@ -106,6 +107,7 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
     }
     const CRemoval::Outcome outcome = removal.RemoveTree(package);
     if (outcome != CRemoval::Outcome::kGone) result = false;
+    scheduled = scheduled || outcome == CRemoval::Outcome::kScheduled;
     // Outside the Part's layout every removal is named.
     if (!partLayout && outcome != CRemoval::Outcome::kScheduled) {
       log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n", package.GetNative());
@@ -116,6 +118,8 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
       gLocalFileSystem.DeleteDirectory(org, true).IsFailure()) {
     result = false;
   }
+  // After ours that wait for the restart, when nothing else is in it then.
+  if (scheduled) static_cast<void>(removal.ScheduleFolder(org));
   if (!result && partLayout) log->WriteLine(failureLine);
   return result;
 }
@@ -215,6 +219,9 @@ bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDi
 }
 
 bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
+  // A new archive an unattended install left waiting for a restart would
+  // take the old one's place again: it goes first.
+  static_cast<void>(removal.RemoveFile(Below(appletDirectory, Product::kPendingArchiveFileName)));
   const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
   CString display;
   // Unabbreviated, the display text is the native name, which a failure

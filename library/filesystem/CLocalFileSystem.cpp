@@ -96,6 +96,19 @@ RStatus CLocalFileSystem::DeleteAtRestart(const CFSPath& path) {
   return Win32().MoveFileExW(wide.GetBuffer(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? Ok : RStatus::FromLastError();
 }
 
+RStatus CLocalFileSystem::ReplaceAtRestart(const CFSPath& source, const CFSPath& target) {
+  const char* from = GetNativeName(source);
+  const char* to = GetNativeName(target);
+  if (from == nullptr || to == nullptr || *from == '\0' || *to == '\0') return E_BadArgument;
+  const CWideString wideFrom(from);
+  const CWideString wideTo(to);
+  if (wideFrom.GetLength() == 0 || wideTo.GetLength() == 0) return E_BadName;
+  return Win32().MoveFileExW(wideFrom.GetBuffer(), wideTo.GetBuffer(),
+                             MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)
+             ? Ok
+             : RStatus::FromLastError();
+}
+
 RStatus CLocalFileSystem::IsLink(const CFSPath& path, bool& isLink) {
   const char* native = GetNativeName(path);
   if (native == nullptr) return E_BadArgument;

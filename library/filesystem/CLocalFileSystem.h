@@ -50,6 +50,10 @@ class CLocalFileSystem final : public CFileSystem {
   // in use now. Entries go in the order they were asked for: a folder after
   // what is in it. Needs administrator rights; the failure otherwise.
   RStatus DeleteAtRestart(const CFSPath& path);
+  // Asks Windows to move the file source onto target (replacing it) when it
+  // next starts, for a target that is in use now. Needs administrator
+  // rights; the failure otherwise.
+  RStatus ReplaceAtRestart(const CFSPath& source, const CFSPath& target);
   RStatus CheckDirectoryEmpty(const CFSPath& path) override;
   RStatus Enumerate(const CFSPath& directory, int32_t flags, CVisitor& visitor) override;
   RStatus CreateDirectory(const CFSPath& path) override;

@@ -608,6 +608,57 @@ TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
   EXPECT_TRUE(List(folder).empty()) << "the uninstaller and its batch are gone";
 }
 
+// --- Files in use ------------------------------------------------------------
+
+// Windows restarts: Wine's "wineboot -r" carries out what waits for a
+// restart, as Windows does when it starts.
+void Restart() {
+  std::string line = "wineboot.exe -r";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  const Vantu::Platform::ScopedProcessInformation boot(started);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(boot.process.Get(), 60000));
+}
+
+// A browser holds the archive and a running VM a class file while a person
+// removes the product: what is in use goes when Windows restarts, and the
+// box says so.
+TEST_F(Scenario, FilesInUseGoAtTheNextRestart) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  ASSERT_EQ("Success!", Install().box.caption);
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  const std::string classFile = java + "\\lib\\org\\novra\\util\\Strings.class";
+  ASSERT_TRUE(Exists(classFile));
+  RunResult run;
+  {
+    const auto heldArchive = HoldFile(archive);
+    const auto heldClass = HoldFile(classFile);
+    run = Uninstall();
+  }
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Warning!", run.box.caption);
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.\n\n"
+            "The rest is removed when Windows restarts.",
+            run.box.text);
+  EXPECT_EQ(3010u, run.exitCode);
+  EXPECT_TRUE(run.batchFinished) << "the uninstaller goes now";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_TRUE(Exists(archive)) << "until the restart";
+  EXPECT_TRUE(Exists(classFile)) << "until the restart";
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "scheduled for removal at restart: " + archive + "\r\n"));
+  EXPECT_TRUE(Contains(log, "scheduled for removal at restart: " + classFile + "\r\n"));
+
+  Restart();
+  EXPECT_FALSE(Exists(archive));
+  EXPECT_FALSE(Exists(java + "\\lib\\org")) << "the package, then org, now empty";
+  EXPECT_TRUE(IsDirectory(java + "\\lib"));
+}
+
 // --- Unattended runs ---------------------------------------------------------
 
 class Unattended : public Scenario {

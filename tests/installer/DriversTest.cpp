@@ -228,6 +228,14 @@ TEST_F(Steps, UninstallExitCodeLooksAtWhatIsLeft) {
   EXPECT_EQ("Warning!", machine.boxes[2].caption);
 }
 
+TEST_F(Steps, ASilentInstallOverAnArchiveInUseAsksForARestart) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const Platform::ScopedHandle held = HoldFile(machine.PlaceArchive(home));
+  EXPECT_EQ(ExitCode::kRestartRequired, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 3010: restart required)\r\n")) << Log();
+  EXPECT_EQ(1u, machine.replacedAtRestart.size());
+}
+
 TEST_F(Steps, UninstallOfAPackageInUse) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
@@ -249,8 +257,8 @@ TEST_F(Steps, UninstallOfAPackageInUse) {
     EXPECT_FALSE(Exists(lib + "\\novra3"));
     EXPECT_EQ(refused, machine.MachineKeyExists(kUninstallKey));
   }
-  // The file first, then its folder.
-  EXPECT_EQ((std::vector<std::string>{held, lib + "\\org\\novra"}), machine.deletedAtRestart);
+  // The file first, then its folder, then org when nothing else is in it by then.
+  EXPECT_EQ((std::vector<std::string>{held, lib + "\\org\\novra", lib + "\\org"}), machine.deletedAtRestart);
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 3010: restart required)\r\n")) << Log();
 }
 

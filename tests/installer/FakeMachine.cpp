@@ -182,12 +182,17 @@ BOOL WINAPI Close(HANDLE handle) {
 
 BOOL WINAPI DeleteAtRestart(LPCWSTR path, LPCWSTR target, DWORD flags) {
   FakeMachine& machine = Machine();
-  if (target != nullptr || flags != MOVEFILE_DELAY_UNTIL_REBOOT) return ::MoveFileExW(path, target, flags);
+  if ((flags & MOVEFILE_DELAY_UNTIL_REBOOT) == 0) return ::MoveFileExW(path, target, flags);
   if (machine.refuseRestartDeletes) {
     ::SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  machine.deletedAtRestart.push_back(Narrow(path));
+  if (target == nullptr) {
+    machine.deletedAtRestart.push_back(Narrow(path));
+  } else {
+    machine.replacedAtRestart.push_back(Narrow(path) + " > " + Narrow(target) +
+                                        ((flags & MOVEFILE_REPLACE_EXISTING) != 0 ? " (replacing)" : ""));
+  }
   return TRUE;
 }
 

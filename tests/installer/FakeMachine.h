@@ -82,6 +82,7 @@ class FakeMachine {
   // machine's real list of pending operations is never touched. When
   // refuseRestartDeletes, the system says no (a run without the rights).
   std::vector<std::string> deletedAtRestart;
+  std::vector<std::string> replacedAtRestart;  // "source > target"
   bool refuseRestartDeletes = false;
   // The unzip tool: whether it starts; for how many checks it runs (it ends
   // at the check after that many waits; -1 never); its exit code; whether

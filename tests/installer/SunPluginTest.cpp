@@ -84,6 +84,33 @@ TEST_F(Steps, ALockedArchiveIsReportedOnce) {
       << "the second attempt copies and fails on the file still there";
 }
 
+// No one can close the browsers for an unattended install: the new archive
+// waits beside the one in use and replaces it at restart.
+TEST_F(Steps, ASilentInstallReplacesAnArchiveInUseAtRestart) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string archive = machine.PlaceArchive(home);
+  const std::string pending = home + "\\lib\\applet\\NovraApplet.jar.new";
+  {
+    Platform::ScopedHandle held = HoldFile(archive);
+    auto installer = NewInstaller();
+    installer->silent = true;
+    EXPECT_TRUE(installer->InstallForSunPlugin());
+    EXPECT_TRUE(installer->restartNeeded);
+    EXPECT_FALSE(installer->inUseNoticeGiven) << "no one would read it";
+    EXPECT_EQ("\tSun Java VM version 1.4.2\n", std::string(installer->vmList.GetText()));
+  }
+  EXPECT_EQ("older archive", machine.Read(archive));
+  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(pending));
+  EXPECT_EQ((std::vector<std::string>{pending + " > " + archive + " (replacing)"}), machine.replacedAtRestart);
+  EXPECT_TRUE(Contains(Log(), pending + " replaces " + archive + " when Windows restarts\r\n"));
+
+  // An uninstall before that restart takes the waiting archive too.
+  auto uninstaller = NewUninstaller();
+  EXPECT_TRUE(uninstaller->UninstallFromSunPlugin()) << Log();
+  EXPECT_FALSE(Exists(pending));
+  EXPECT_FALSE(Exists(archive));
+}
+
 TEST_F(Steps, ADeletableArchiveIsReplaced) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   const std::string archive = machine.PlaceArchive(home);
