@@ -262,6 +262,49 @@ TEST_F(Steps, UninstallOfAPackageInUse) {
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 3010: restart required)\r\n")) << Log();
 }
 
+// What stays under trustlib counts like what stays under lib.
+TEST_F(Steps, WhatStaysUnderTrustlibCounts) {
+  machine.AddMicrosoftVM("trustlib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string held = machine.windows + "\\JAVA\\trustlib\\novra3\\held.class";
+  WriteFile(held, "in use");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
+    machine.refuseRestartDeletes = refused;
+    const auto holder = HoldFile(held);
+    EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
+              RunUninstall(Request(RunKind::Uninstall, true)));
+  }
+}
+
+// Run from the delivery folder ("DAZizarud.exe -u"), the uninstall removes
+// the placed uninstaller and its folder itself, and leaves its own file.
+TEST_F(Steps, AnUninstallFromTheDeliveryRemovesThePlacedUninstaller) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  const std::string folder = machine.programFiles + "\\Novra";
+  {
+    // In use, and no restart may take it: it stays, and so does the entry.
+    machine.refuseRestartDeletes = true;
+    const auto holder = HoldFile(folder + "\\DUDeruzadav.exe");
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+    EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+    EXPECT_TRUE(Contains(Log(), "couldn't remove " + folder + "\\DUDeruzadav.exe\r\n"));
+  }
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_FALSE(Exists(folder)) << "the uninstaller, then its empty folder";
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch: this program is not ours to delete";
+  EXPECT_EQ(kDelivery, SortedList(machine.package));
+
+  // A file someone put beside the uninstaller keeps the folder.
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  WriteFile(folder + "\\notes.txt", "someone's");
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_EQ((std::vector<std::string>{"notes.txt"}), SortedList(folder));
+}
+
 TEST_F(Steps, UninstallFailsWhenItsBatchCannotStart) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));

@@ -195,6 +195,54 @@ TEST_F(Steps, ARecordedPackageThatIsNotAFolderOfOursStays) {
   }
 }
 
+// Installed into trustlib first, updated into lib once lib had appeared: the
+// uninstall takes both, the Part's lines for lib and a line for each removal
+// in trustlib.
+TEST_F(Steps, BothClassFoldersAreCleared) {
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string trustlib = machine.windows + "\\JAVA\\trustlib";
+  for (const std::string& classes : {lib, trustlib}) {
+    for (const char* package : {"novra3", "novra", "org\\novra", "org\\othervendor"}) {
+      MakeDirectories(classes + "\\" + package);
+    }
+    WriteFile(classes + "\\org\\othervendor\\Theirs.class", "theirs");
+  }
+  machine.SetMachineString(kUninstallKey, "OrgPackages", "trustlib\\novra|lib\\novra|");
+  {
+    auto uninstaller = NewUninstaller();
+    EXPECT_TRUE(uninstaller->UninstallFromMicrosoftVM());
+  }
+  for (const std::string& classes : {lib, trustlib}) {
+    SCOPED_TRACE(classes);
+    EXPECT_EQ((std::vector<std::string>{"org"}), SortedList(classes));
+    EXPECT_EQ((std::vector<std::string>{"othervendor"}), SortedList(classes + "\\org"));
+  }
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "uninstall from WINDIR/Java/lib successful\r\nremoved " + trustlib + "\\novra3\r\nremoved " +
+                                trustlib + "\\novra\r\nremoved " + trustlib + "\\org\\novra\r\n"))
+      << log;
+  EXPECT_FALSE(Contains(log, "Cannot remove"));
+}
+
+// Only the names recorded for a class folder go there; a name recorded
+// alone (an earlier version's) stands for the layout the Part handles.
+TEST_F(Steps, ARecordedNameGoesOnlyFromItsOwnClassFolder) {
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string trustlib = machine.windows + "\\JAVA\\trustlib";
+  MakeDirectories(lib + "\\novra3");
+  MakeDirectories(lib + "\\novra");
+  for (const std::string& classes : {lib, trustlib}) {
+    for (const char* package : {"org\\w3c", "org\\apache"}) MakeDirectories(classes + "\\" + package);
+  }
+  machine.SetMachineString(kUninstallKey, "OrgPackages", "w3c|trustlib\\apache|");
+  {
+    auto uninstaller = NewUninstaller();
+    EXPECT_TRUE(uninstaller->UninstallFromMicrosoftVM());
+  }
+  EXPECT_EQ((std::vector<std::string>{"apache"}), SortedList(lib + "\\org"));
+  EXPECT_EQ((std::vector<std::string>{"w3c"}), SortedList(trustlib + "\\org"));
+}
+
 TEST_F(Steps, SunRemovalPasses) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   machine.SetMachineString(kRuntime13, "JavaHome", home);
