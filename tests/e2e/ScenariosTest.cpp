@@ -610,15 +610,23 @@ TEST_F(Scenario, UninstallFromAnAccentedProgramFiles) {
 
 // --- Files in use ------------------------------------------------------------
 
-// Windows restarts: Wine's "wineboot -r" carries out what waits for a
-// restart, as Windows does when it starts.
-void Restart() {
-  std::string line = "wineboot.exe -r";
+// Starts commandLine (in workDir, when given) and returns at once: the
+// process is the caller's to watch or to end.
+Vantu::Platform::ScopedProcessInformation Start(std::string commandLine, const char* workDir) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
-  const Vantu::Platform::ScopedProcessInformation boot(started);
+  Require(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir, &startup,
+                         &started) != FALSE,
+          "cannot start " + commandLine);
+  return Vantu::Platform::ScopedProcessInformation(started);
+}
+
+
+// Windows restarts: Wine's "wineboot -r" carries out what waits for a
+// restart, as Windows does when it starts.
+void Restart() {
+  const Vantu::Platform::ScopedProcessInformation boot = Start("wineboot.exe -r", nullptr);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(boot.process.Get(), 60000));
 }
 
@@ -723,13 +731,8 @@ TEST_F(Unattended, TheToolOfAnEndedInstallEndsWithIt) {
   ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
   const std::string marker = kPackage + "\\tool-running.txt";
 
-  std::string line = "\"" + kPackage + "\\DAZizarud.exe\" /S";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, kPackage.c_str(), &startup,
-                             &started));
-  const Vantu::Platform::ScopedProcessInformation install(started);
+  const Vantu::Platform::ScopedProcessInformation install =
+      Start("\"" + kPackage + "\\DAZizarud.exe\" /S", kPackage.c_str());
   for (int i = 0; i < 100 && !Exists(marker); ++i) Sleep(100);
   ASSERT_TRUE(Exists(marker)) << "the tool never started";
   ASSERT_FALSE(Free(marker)) << "the tool runs";
@@ -769,13 +772,8 @@ TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
       ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
     }
 
-    std::string line = "\"" + kPackage + "\\DAZizarud.exe\" /S";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, kPackage.c_str(), &startup,
-                               &started));
-    const Vantu::Platform::ScopedProcessInformation install(started);
+    const Vantu::Platform::ScopedProcessInformation install =
+        Start("\"" + kPackage + "\\DAZizarud.exe\" /S", kPackage.c_str());
     bool ended = false;
     for (int i = 0; i < 20000 && !ended; ++i) {
       if (Exists(row.appears)) {
