@@ -145,7 +145,6 @@ int RunUninstall(const RunRequest& request) {
   } else if (restart) {
     exitCode = ExitCode::kRestartRequired;
   }
-  static_cast<void>(cleaned);
   const char* caption = overall ? "Success!" : "Warning!";
 
   // The log is closed before the box appears.

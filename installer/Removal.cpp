@@ -59,6 +59,7 @@ CRemoval::Outcome CRemoval::Sweep(const CFSPath& folder) {
   }
   bool scheduled = false;
   bool left = false;
+  // The names come as a list of the record's form ("name|", "folder/|").
   ForEachRecordElement(entries.names, [&](const char* element, const RecordElement&) {
     CString name(element);
     const bool isFolder = name.GetLength() > 0 && name.GetText()[name.GetLength() - 1] == '/';
