@@ -8,7 +8,17 @@
 // that would land outside DIR, names Windows reserves (CON, NUL, AUX, PRN,
 // COM1-9, LPT1-9, names ending in a dot or blank), entries that share bytes
 // of the archive, and archives whose entries would write more than 256 MB
-// in all. Exit status 0 on success.
+// in all. Nothing is written either before every entry to be written has
+// been inflated and its CRC-32 compared (a checking pass that inflates to
+// nowhere, one entry at a time): a damaged or partly unsupported archive
+// leaves the target as it was. What can still stop the writing half-way is
+// the disk itself (full, or a file that cannot be created).
+// Exit status, as Info-ZIP documents its own: 0 success; 2 damaged archive;
+// 3 refused (an entry outside the target, a name Windows cannot hold, more
+// than 256 MB) or a file or folder that cannot be written; 9 the archive is
+// missing or no zip archive; 10 bad command line; 11 no entry matches the
+// members named; 50 the disk is full; 81 a compression method, encryption
+// or zip64 the tool does not support.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -46,9 +56,31 @@ void Print(std::FILE* out, std::initializer_list<const char*> texts) {
   for (const char* text : texts) std::fputs(text, out);
 }
 
-int Fail(const std::string& message) {
+// Exit statuses (see above).
+constexpr int kDamaged = 2;
+constexpr int kRefused = 3;
+constexpr int kNoArchive = 9;
+constexpr int kBadCommandLine = 10;
+constexpr int kNoMatch = 11;
+constexpr int kDiskFull = 50;
+constexpr int kUnsupported = 81;
+
+int Fail(const std::string& message, int status) {
   Print(stderr, {"unzip: ", message.c_str(), "\n"});
-  return 2;
+  return status;
+}
+
+// The status of an archive the reading code refused, from its message.
+int StatusOf(const std::string& error) {
+  if (error.compare(0, 9, "not a zip") == 0) return kNoArchive;
+  if (error.find("not supported") != std::string::npos) return kUnsupported;
+  if (error.find("more than") != std::string::npos) return kRefused;
+  return kDamaged;
+}
+
+// What a failed write of path says: a full disk has a status of its own.
+int WriteFailure(const std::string& path) {
+  return Fail("cannot write " + path, errno == ENOSPC ? kDiskFull : kRefused);
 }
 
 bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
@@ -127,14 +159,18 @@ bool Selected(const Unzip::Entry& entry, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Progress lines go out in blocks: one write per line to a console costs
+  // more than the extraction.
+  static char progress[1 << 14];
+  std::setvbuf(stdout, progress, _IOFBF, sizeof progress);
   Options options;
   std::string error;
-  if (!ParseArguments(argc, argv, options, error)) return Fail(error);
+  if (!ParseArguments(argc, argv, options, error)) return Fail(error, kBadCommandLine);
 
   std::string archive;
-  if (!ReadWholeFile(options.archive, archive)) return Fail("cannot read " + options.archive);
+  if (!ReadWholeFile(options.archive, archive)) return Fail("cannot read " + options.archive, kNoArchive);
   std::vector<Unzip::Entry> entries;
-  if (!Unzip::ReadDirectory(archive, entries, error)) return Fail(options.archive + ": " + error);
+  if (!Unzip::ReadDirectory(archive, entries, error)) return Fail(options.archive + ": " + error, StatusOf(error));
 
   // Check every name before writing anything, so a hostile archive leaves
   // nothing behind.
@@ -143,15 +179,26 @@ int main(int argc, char** argv) {
     if (!Selected(entry, options)) continue;
     std::string relative;
     if (!Unzip::SafeRelativePath(entry.name, kSeparator, relative)) {
-      return Fail("refusing entry outside the target directory: " + entry.name);
+      return Fail("refusing entry outside the target directory: " + entry.name, kRefused);
     }
     if (Unzip::HasReservedName(relative, kSeparator)) {
-      return Fail("refusing entry with a name Windows reserves: " + entry.name);
+      return Fail("refusing entry with a name Windows reserves: " + entry.name, kRefused);
     }
     written.push_back(entry);
   }
-  if (!Unzip::CheckArchive(archive, entries, written, error)) return Fail(options.archive + ": " + error);
-  if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory);
+  if (written.empty() && !options.members.empty()) return Fail("no entry matches the members named", kNoMatch);
+  if (!Unzip::CheckArchive(archive, entries, written, error)) {
+    return Fail(options.archive + ": " + error, StatusOf(error));
+  }
+  // Every entry's data inflated and checked, one at a time, before the first
+  // one is written.
+  for (const Unzip::Entry& entry : written) {
+    std::string data;
+    if (!entry.IsDirectory() && !Unzip::ReadData(archive, entry, data, error)) {
+      return Fail(entry.name + ": " + error, StatusOf(error));
+    }
+  }
+  if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory, kRefused);
 
   Print(stdout, {"Archive:  ", options.archive.c_str(), "\n"});
   for (const Unzip::Entry& entry : entries) {
@@ -160,7 +207,7 @@ int main(int argc, char** argv) {
     Unzip::SafeRelativePath(entry.name, kSeparator, relative);
     const std::string target = options.directory + kSeparator + relative;
     if (entry.IsDirectory()) {
-      if (!MakeDirectories(target)) return Fail("cannot create " + target);
+      if (!MakeDirectories(target)) return Fail("cannot create " + target, kRefused);
       Print(stdout, {"   creating: ", target.c_str(), "\n"});
       continue;
     }
@@ -169,13 +216,15 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string data;
-    if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error);
+    if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error, StatusOf(error));
     const size_t slash = target.find_last_of("/\\");
-    if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash))) return Fail("cannot create " + target);
+    if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash))) {
+      return Fail("cannot create " + target, kRefused);
+    }
     std::FILE* file = std::fopen(target.c_str(), "wb");
-    if (file == nullptr) return Fail("cannot write " + target);
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    if (std::fclose(file) != 0 || !written) return Fail("cannot write " + target);
+    if (file == nullptr) return WriteFailure(target);
+    const bool whole = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    if (std::fclose(file) != 0 || !whole) return WriteFailure(target);
     Print(stdout, {entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
   return 0;
