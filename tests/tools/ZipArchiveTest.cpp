@@ -216,4 +216,53 @@ TEST(ZipArchiveTest, ArchivesThatWouldWriteTooMuchOrShareBytesAreRefused) {
   EXPECT_NE(std::string::npos, error.find("overlap"));
 }
 
+// Each row is a fault a checker could have in one line: ranges compared only
+// at equal offsets, ranges without the local header's name and extra field,
+// the size bound counting entries that are not written, overlaps looked for
+// among written entries only.
+TEST(ZipArchiveTest, OverlapsAndTheBoundAreJudgedOnTheWholeArchive) {
+  ZipWriter zip;
+  zip.Add("a-rather-long-entry-name.txt", std::string(200, 'a'), false);
+  zip.Add("b.txt", "second", false);
+  const std::string archive = zip.Finish();
+  std::vector<Unzip::Entry> entries;
+  std::string error;
+  ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error));
+  ASSERT_EQ(2u, entries.size());
+  const uint32_t first = entries[0].localHeaderOffset;
+  const uint32_t nameStart = first + 30;
+  const uint32_t dataStart = nameStart + static_cast<uint32_t>(entries[0].name.size());
+  // A second copy of the second entry's local header, written inside the
+  // first entry's name and inside its data.
+  const struct {
+    const char* what;
+    uint32_t headerAt;
+  } rows[] = {
+      {"inside the first entry's data", dataStart + 100},
+      // Past the first entry's header and as many bytes as its data has:
+      // only its name's length reaches this far.
+      {"in the bytes its name's length adds", dataStart + 190},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string bent = archive;
+    bent.replace(row.headerAt, 30 + 5, archive.substr(entries[1].localHeaderOffset, 30 + 5));
+    std::vector<Unzip::Entry> moved = entries;
+    moved[1].localHeaderOffset = row.headerAt;
+    error.clear();
+    EXPECT_FALSE(Unzip::CheckArchive(bent, moved, moved, error));
+    EXPECT_NE(std::string::npos, error.find("overlap")) << error;
+    // The overlapping entry excluded from what is written: still refused.
+    const std::vector<Unzip::Entry> onlyFirst = {moved[0]};
+    error.clear();
+    EXPECT_FALSE(Unzip::CheckArchive(bent, moved, onlyFirst, error));
+  }
+
+  // An entry that is not written may declare any size.
+  std::vector<Unzip::Entry> huge = entries;
+  huge[1].size = static_cast<uint32_t>(Unzip::kMaxTotalSize) + 1;
+  const std::vector<Unzip::Entry> written = {huge[0]};
+  EXPECT_TRUE(Unzip::CheckArchive(archive, huge, written, error)) << error;
+}
+
 }  // namespace

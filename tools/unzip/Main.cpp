@@ -111,8 +111,12 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
   }
   if (options.archive.empty()) {
     error =
-        "no archive named (usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]; at most 256 MB are "
-        "written)";
+        "no archive named\n"
+        "usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]\n"
+        "At most 256 MB are written, and nothing before every entry to be written has been inflated and its\n"
+        "CRC-32 checked; only a disk that fills up, or a file that cannot be created, stops it half-way.\n"
+        "Exit status: 0 done, 2 damaged archive, 3 refused or cannot write, 9 no archive, 10 bad command\n"
+        "line, 11 no matching member, 50 disk full, 81 unsupported method, encryption or zip64.";
     return false;
   }
   return true;
