@@ -186,10 +186,10 @@ class CUninstaller {
   // restart. Without a usable record nothing under org goes; an element
   // that is not a plain name, or that names a file or a link rather than a
   // folder, is left, and so is everything under an org that is a link. In
-  // the Part's layout (partLayout) the failures, the record's faults and
+  // the layout looked at first (firstLayout) the failures, the record's faults and
   // failureLine are logged; elsewhere each removal is named. False when
   // anything that may be ours is not gone now.
-  bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* classFolder, bool partLayout,
+  bool RemoveOwnOrgPackages(const Vantu::CFSPath& org, const char* classFolder, bool firstLayout,
                             const char* failureLine);
 
   // JavaHome\lib\applet of the runtime whose key is keyPath.
@@ -226,7 +226,7 @@ class CUninstaller {
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
 
   // The class folder where names recorded alone ("novra|", by an earlier
-  // version) were placed: the one the Part's layout handles.
+  // version) were placed: the one of the layout looked at first.
   const char* legacyClassFolder = "lib";
 };
 

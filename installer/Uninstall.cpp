@@ -56,12 +56,12 @@ bool CUninstaller::RemovePlacedUninstaller() {
   return false;
 }
 
-bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFolder, bool partLayout,
+bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFolder, bool firstLayout,
                                         const char* failureLine) {
   if (record.state != OrgRecord::State::kRead) {
-    // Outside the Part's layout nothing is known to be ours; a damaged
+    // Outside the first layout nothing is known to be ours; a damaged
     // record counts as something left all the same.
-    if (!partLayout) return true;
+    if (!firstLayout) return true;
     if (record.state == OrgRecord::State::kMissing) {
       // An entry from before the record: which of org's folders are ours is
       // not known, so none goes.
@@ -80,15 +80,15 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
     // What lies behind a link is some other folder: nothing there is ours.
     log->Printf("%s is a link, not the folder the packages were placed in; nothing there is removed\n",
                 org.GetNative());
-    if (partLayout) log->WriteLine(failureLine);
+    if (firstLayout) log->WriteLine(failureLine);
     return false;
   }
   bool result = true;
   bool scheduled = false;
   ForEachRecordElement(record.text, [&](const char* element, const RecordElement& parsed) {
     if (!parsed.usable) {
-      // Said in the Part's layout; left either way.
-      if (partLayout) {
+      // Said in the first layout; left either way.
+      if (firstLayout) {
         log->Printf("the record names \"%s\", which is not a folder name; it is left\n",
                     ShownElement(element).GetText());
         result = false;
@@ -108,8 +108,8 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
     const CRemoval::Outcome outcome = removal.RemoveTree(package);
     if (outcome != CRemoval::Outcome::kGone) result = false;
     scheduled = scheduled || outcome == CRemoval::Outcome::kScheduled;
-    // Outside the Part's layout every removal is named.
-    if (!partLayout && outcome != CRemoval::Outcome::kScheduled) {
+    // Outside the first layout every removal is named.
+    if (!firstLayout && outcome != CRemoval::Outcome::kScheduled) {
       log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n", package.GetNative());
     }
   });
@@ -120,13 +120,13 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
   }
   // After ours that wait for the restart, when nothing else is in it then.
   if (scheduled) static_cast<void>(removal.ScheduleFolder(org));
-  if (!result && partLayout) log->WriteLine(failureLine);
+  if (!result && firstLayout) log->WriteLine(failureLine);
   return result;
 }
 
 bool CUninstaller::Applies(const RecordElement& element, const char* classFolder) const {
   if (element.classFolder != nullptr) return std::strcmp(element.classFolder, classFolder) == 0;
-  // A name recorded alone stands for the class folder the Part's layout handles.
+  // A name recorded alone stands for the class folder of the first layout.
   return std::strcmp(legacyClassFolder, classFolder) == 0;
 }
 
@@ -154,7 +154,8 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
 
   const CFSPath lib = Below(javaDirectory, "lib");
   const CFSPath trustlib = Below(javaDirectory, "trustlib");
-  // The class folder the Part's lines are about, when it holds our package.
+  // The layout looked at first (lib when it holds novra3, else trustlib), and
+  // the only one with the step's usual lines, when it holds our package.
   const char* layout = nullptr;
   const bool libLayout = gLocalFileSystem.CheckIsDirectory(Below(lib, "novra3")) == Ok;
   legacyClassFolder = libLayout ? "lib" : "trustlib";
@@ -186,11 +187,11 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
     }
     log->WriteLine("uninstall from WINDIR/Java/trustlib successful");
   } else {
-    // Neither layout: the Part's step has nothing to say and fails.
+    // Neither layout: the step has nothing to say and fails.
     result = false;
   }
 
-  // Whatever of ours is in a class folder the Part's lines did not cover (an
+  // Whatever of ours is in a class folder those lines did not cover (an
   // install ended part-way, an earlier install into the other one) goes
   // too, each removal named in the log.
   for (const char* classFolder : {"lib", "trustlib"}) {

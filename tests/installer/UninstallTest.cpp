@@ -196,7 +196,7 @@ TEST_F(Steps, ARecordedPackageThatIsNotAFolderOfOursStays) {
 }
 
 // Installed into trustlib first, updated into lib once lib had appeared: the
-// uninstall takes both, the Part's lines for lib and a line for each removal
+// uninstall takes both, the usual lines for lib and a line for each removal
 // in trustlib.
 TEST_F(Steps, BothClassFoldersAreCleared) {
   const std::string lib = machine.windows + "\\JAVA\\lib";
@@ -225,7 +225,7 @@ TEST_F(Steps, BothClassFoldersAreCleared) {
 }
 
 // Only the names recorded for a class folder go there; a name recorded
-// alone (an earlier version's) stands for the layout the Part handles.
+// alone (an earlier version's) stands for the layout looked at first.
 TEST_F(Steps, ARecordedNameGoesOnlyFromItsOwnClassFolder) {
   const std::string lib = machine.windows + "\\JAVA\\lib";
   const std::string trustlib = machine.windows + "\\JAVA\\trustlib";
