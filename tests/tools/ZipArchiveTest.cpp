@@ -180,6 +180,8 @@ TEST(ZipArchiveTest, NamesWindowsReservesAreFound) {
       {"dir.\\file", true},   {"file.", true},           {"blank \\x", true},  {"trailing ", true},
       {"COM10", false},       {"COM0", false},           {"CONSOLE", false},   {"novra3\\A.class", false},
       {"a.b.c", false},       {"nullable.txt", false},   {".hidden", false},   {"LPT", false},
+      {"CONIN$", true},       {"conout$.txt", true},     {"a\\Clock$", true}, {"COM\xB9", true},
+      {"lpt\xB2.log", true}, {"COM\xB3", true},         {"COM\xB4", false},   {"CONIN", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.relative);
@@ -263,6 +265,66 @@ TEST(ZipArchiveTest, OverlapsAndTheBoundAreJudgedOnTheWholeArchive) {
   huge[1].size = static_cast<uint32_t>(Unzip::kMaxTotalSize) + 1;
   const std::vector<Unzip::Entry> written = {huge[0]};
   EXPECT_TRUE(Unzip::CheckArchive(archive, huge, written, error)) << error;
+}
+
+TEST(ZipArchiveTest, CharactersWindowsForbidsAndDepth) {
+  for (const char* name : {"what?.txt", "a\\b<c", "x>y", "say\"hi\"", "pipe|d", "star*", "tab\there", "line\nfeed"}) {
+    EXPECT_TRUE(Unzip::HasForbiddenCharacter(name)) << name;
+  }
+  for (const char* name : {"novra3\\NovraApplet.class", "caf\xE9.txt", "a b (1).txt", "100%"}) {
+    EXPECT_FALSE(Unzip::HasForbiddenCharacter(name)) << name;
+  }
+  EXPECT_EQ(1u, Unzip::Depth("a", '\\'));
+  EXPECT_EQ(3u, Unzip::Depth("a\\b\\c", '\\'));
+}
+
+TEST(ZipArchiveTest, AFileWhereAFolderIsNeededClashes) {
+  using Paths = std::vector<std::pair<std::string, bool>>;
+  const struct {
+    const char* what;
+    Paths paths;
+    const char* clash;  // "" for none
+  } rows[] = {
+      {"a tree", {{"a", true}, {"a\\b", false}, {"a\\c", true}, {"a\\c\\d", false}}, ""},
+      {"the same file twice", {{"a\\b", false}, {"a\\b", false}}, ""},
+      {"a file, then a folder below it", {{"a", false}, {"a\\b", false}}, "a"},
+      {"a folder below, then the file", {{"a\\b", false}, {"a", false}}, "a"},
+      {"names that sort between", {{"a", false}, {"a b", false}, {"a-c", false}, {"a\\d", false}}, "a"},
+      {"a folder entry and a file of its name", {{"a", true}, {"A", false}}, "a"},
+      {"case does not tell them apart", {{"Dir\\x", false}, {"dir", false}}, "dir"},
+      {"a longer file name is no folder", {{"ab", false}, {"a\\b", false}}, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string clash;
+    EXPECT_EQ(*row.clash != '\0', Unzip::FindClash(row.paths, '\\', clash));
+    EXPECT_EQ(row.clash, clash);
+  }
+}
+
+TEST(ZipArchiveTest, DataBeforeTheArchiveAndSplitArchives) {
+  ZipWriter zip;
+  zip.Add("a.txt", "first", false);
+  zip.Add("b.txt", "second", true);
+  const std::string plain = zip.Finish();
+  // A stub in front whose offsets were left as they were.
+  const std::string stubbed = std::string(1000, 'S') + plain;
+  std::vector<Unzip::Entry> entries;
+  std::string error;
+  ASSERT_TRUE(Unzip::ReadDirectory(stubbed, entries, error)) << error;
+  ASSERT_EQ(2u, entries.size());
+  for (const auto& entry : entries) {
+    std::string data;
+    EXPECT_TRUE(Unzip::ReadData(stubbed, entry, data, error)) << error;
+    EXPECT_EQ(entry.name == "a.txt" ? "first" : "second", data);
+  }
+  EXPECT_TRUE(Unzip::CheckArchive(stubbed, entries, entries, error)) << error;
+
+  // One part of a split archive: its end record names other disks.
+  std::string split = plain;
+  split[split.size() - 22 + 6] = 1;  // the disk where the directory starts
+  EXPECT_FALSE(Unzip::ReadDirectory(split, entries, error));
+  EXPECT_EQ("split archives are not supported", error);
 }
 
 }  // namespace

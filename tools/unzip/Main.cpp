@@ -13,6 +13,10 @@
 // nowhere, one entry at a time): a damaged or partly unsupported archive
 // leaves the target as it was. What can still stop the writing half-way is
 // the disk itself (full, or a file that cannot be created).
+// Also refused up front: characters Windows forbids in a name, device names
+// (CONIN$, COM with a superscript digit and the like), a path longer than
+// MAX_PATH, nesting deeper than 64 folders, and an entry that is a file
+// where another needs a folder (or the reverse); zip64 and split archives.
 // Exit status, as Info-ZIP documents its own: 0 success; 2 damaged archive;
 // 3 refused (an entry outside the target, a name Windows cannot hold, more
 // than 256 MB) or a file or folder that cannot be written; 9 the archive is
@@ -64,6 +68,8 @@ constexpr int kBadCommandLine = 10;
 constexpr int kNoMatch = 11;
 constexpr int kDiskFull = 50;
 constexpr int kUnsupported = 81;
+// The longest path a file may have (MAX_PATH less its terminator).
+constexpr size_t kMaxPath = 259;
 
 int Fail(const std::string& message, int status) {
   Print(stderr, {"unzip: ", message.c_str(), "\n"});
@@ -116,7 +122,7 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
         "At most 256 MB are written, and nothing before every entry to be written has been inflated and its\n"
         "CRC-32 checked; only a disk that fills up, or a file that cannot be created, stops it half-way.\n"
         "Exit status: 0 done, 2 damaged archive, 3 refused or cannot write, 9 no archive, 10 bad command\n"
-        "line, 11 no matching member, 50 disk full, 81 unsupported method, encryption or zip64.";
+        "line, 11 no matching member, 50 disk full, 81 unsupported method, encryption, zip64 or split archive.";
     return false;
   }
   return true;
@@ -179,6 +185,7 @@ int main(int argc, char** argv) {
   // Check every name before writing anything, so a hostile archive leaves
   // nothing behind.
   std::vector<Unzip::Entry> written;
+  std::vector<std::pair<std::string, bool>> paths;
   for (const Unzip::Entry& entry : entries) {
     if (!Selected(entry, options)) continue;
     std::string relative;
@@ -188,7 +195,23 @@ int main(int argc, char** argv) {
     if (Unzip::HasReservedName(relative, kSeparator)) {
       return Fail("refusing entry with a name Windows reserves: " + entry.name, kRefused);
     }
+    if (Unzip::HasForbiddenCharacter(relative)) {
+      return Fail("refusing entry with a character Windows forbids in a name: " + entry.name, kRefused);
+    }
+    // MAX_PATH: the longest path of a file the tool can create.
+    if (options.directory.size() + 1 + relative.size() > kMaxPath) {
+      return Fail("refusing entry whose path would be longer than Windows allows: " + entry.name, kRefused);
+    }
+    if (Unzip::Depth(relative, kSeparator) > Unzip::kMaxDepth) {
+      return Fail("refusing entry nested deeper than 64 folders: " + entry.name, kRefused);
+    }
     written.push_back(entry);
+    if (relative.back() == kSeparator) relative.pop_back();
+    paths.emplace_back(relative, entry.IsDirectory());
+  }
+  std::string clash;
+  if (Unzip::FindClash(paths, kSeparator, clash)) {
+    return Fail("refusing entries where one needs a folder and another is a file: " + clash, kRefused);
   }
   if (written.empty() && !options.members.empty()) return Fail("no entry matches the members named", kNoMatch);
   if (!Unzip::CheckArchive(archive, entries, written, error)) {

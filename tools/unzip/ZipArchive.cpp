@@ -1,5 +1,6 @@
 #include "tools/unzip/ZipArchive.h"
 
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -47,11 +48,26 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
   }
   const uint16_t count = U16(archive, end + 10);
   const uint32_t directorySize = U32(archive, end + 12);
-  const uint32_t directoryOffset = U32(archive, end + 16);
+  uint32_t directoryOffset = U32(archive, end + 16);
   if (count == 0xFFFF || directoryOffset == 0xFFFFFFFF) {
     error = "zip64 archives are not supported";
     return false;
   }
+  if (U16(archive, end + 4) != 0 || U16(archive, end + 6) != 0 || U16(archive, end + 8) != count) {
+    error = "split archives are not supported";
+    return false;
+  }
+  // Data in front of the archive (a self-extracting stub, a launcher script)
+  // whose offsets were left as they were: the directory ends where the end
+  // record begins, and the difference is the shift of every offset. Info-ZIP
+  // and Python's zipfile both read such an archive this way (Info-ZIP with a
+  // warning status); so does this tool, silently, since its data is whole.
+  if (directorySize > end) {
+    error = "damaged archive (central directory outside the file)";
+    return false;
+  }
+  const size_t shift = end - directorySize >= directoryOffset ? end - directorySize - directoryOffset : 0;
+  directoryOffset += static_cast<uint32_t>(shift);
   if (!Fits(archive, directoryOffset, directorySize)) {
     error = "damaged archive (central directory outside the file)";
     return false;
@@ -72,7 +88,7 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
     const uint16_t nameLength = U16(archive, at + 28);
     const uint16_t extraLength = U16(archive, at + 30);
     const uint16_t commentLength = U16(archive, at + 32);
-    entry.localHeaderOffset = U32(archive, at + 42);
+    entry.localHeaderOffset = U32(archive, at + 42) + static_cast<uint32_t>(shift);
     if (!Fits(archive, at + kCentralHeaderSize, size_t{nameLength} + extraLength + commentLength)) {
       error = "damaged archive (entry name outside the file)";
       return false;
@@ -137,12 +153,55 @@ bool HasReservedName(const std::string& relative, char separator) {
     std::string stem = part.substr(0, part.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-        stem[3] <= '9') {
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$" ||
+        stem == "CLOCK$") {
+      return true;
+    }
+    // COM and LPT with a digit, or with a superscript one, two or three
+    // (0xB9, 0xB2, 0xB3 in the ANSI code page the names are made in).
+    const auto last = stem.size() == 4 ? static_cast<unsigned char>(stem[3]) : 0;
+    if ((stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+        ((last >= '1' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3)) {
       return true;
     }
     start = end + 1;
+  }
+  return false;
+}
+
+bool HasForbiddenCharacter(const std::string& relative) {
+  for (const char c : relative) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"|?*", c) != nullptr) return true;
+  }
+  return false;
+}
+
+size_t Depth(const std::string& relative, char separator) {
+  return static_cast<size_t>(std::count(relative.begin(), relative.end(), separator)) + 1;
+}
+
+bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char separator, std::string& clash) {
+  // Windows compares names without regard to case: "A" and "a" are one.
+  std::vector<std::pair<std::string, bool>> sorted = paths;
+  for (auto& [path, folder] : sorted) {
+    for (char& c : path) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    const auto& [path, folder] = sorted[i];
+    // The same name as a folder and as a file.
+    bool found = i + 1 < sorted.size() && sorted[i + 1].first == path && sorted[i + 1].second != folder;
+    if (!folder) {
+      // A file, and an entry below it: the first name that starts with
+      // "<path>\" sorts first among them.
+      const std::string below = path + separator;
+      const auto next = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(below, false));
+      found = found || (next != sorted.end() && next->first.compare(0, below.size(), below) == 0);
+    }
+    if (found) {
+      clash = path;
+      return true;
+    }
   }
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Unzip {
@@ -35,10 +36,26 @@ bool ReadData(const std::string& archive, const Entry& entry, std::string& data,
 bool SafeRelativePath(const std::string& name, char separator, std::string& relative);
 
 // True when a component of relative (a SafeRelativePath result) is a name
-// Windows keeps for a device or cannot hold: CON, PRN, AUX, NUL, COM1..COM9,
-// LPT1..LPT9 (in any case, alone or before an extension: "nul.txt"), or a
-// name that ends in a dot or a blank.
+// Windows keeps for a device or cannot hold: CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, CLOCK$, COM1..COM9 and LPT1..LPT9, and COM or LPT with a
+// superscript digit (in any case, alone or before an extension: "nul.txt"),
+// or a name that ends in a dot or a blank.
 bool HasReservedName(const std::string& relative, char separator);
+
+// True when relative holds a character Windows forbids in a name:
+// < > : " | ? * or a control character.
+bool HasForbiddenCharacter(const std::string& relative);
+
+// How many names deep relative goes ("a\b\c" is 3).
+size_t Depth(const std::string& relative, char separator);
+// The most names deep an entry may go.
+inline constexpr size_t kMaxDepth = 64;
+
+// True, with clash set to a path of the clash (in lower case), when an
+// entry needs a folder where another entry is a file, or is a file where
+// another needs a folder (paths: each entry's relative path and whether it
+// is a folder; names compared as Windows does, without regard to case).
+bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char separator, std::string& clash);
 
 // The bytes an entry's local header and data take in the archive:
 // [begin, end). False, with error set, when the local header is not there.
