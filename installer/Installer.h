@@ -219,6 +219,10 @@ class CUninstaller {
   // Whether the element of the record stands for a folder under
   // classFolder's org.
   bool Applies(const RecordElement& element, const char* classFolder) const;
+  // Removes the folder at path with everything in it (CRemoval::RemoveTree)
+  // and names the removal in the log: "removed <path>", or "couldn't
+  // remove <path>" when it stays.
+  CRemoval::Outcome RemoveNamed(const Vantu::CFSPath& folder);
   // Removes the uninstaller under Program Files (this run is another copy);
   // false, logged, when it stays.
   bool RemovePlacedUninstaller();

@@ -65,12 +65,7 @@ CRemoval::Outcome CRemoval::Sweep(const CFSPath& folder) {
     const bool isFolder = name.GetLength() > 0 && name.GetText()[name.GetLength() - 1] == '/';
     if (isFolder) name.Delete(name.GetLength() - 1, 1);
     const CFSPath entry = Below(folder, name.GetText());
-    Outcome outcome = Outcome::kLeft;
-    if (isFolder) {
-      outcome = RemoveTree(entry);
-    } else {
-      outcome = RemoveFile(entry);
-    }
+    const Outcome outcome = isFolder ? RemoveTree(entry) : RemoveFile(entry);
     scheduled = scheduled || outcome == Outcome::kScheduled;
     left = left || outcome == Outcome::kLeft;
   });

@@ -105,13 +105,10 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
       result = false;
       return;
     }
-    const CRemoval::Outcome outcome = removal.RemoveTree(package);
+    // Outside the first layout every removal is named.
+    const CRemoval::Outcome outcome = firstLayout ? removal.RemoveTree(package) : RemoveNamed(package);
     if (outcome != CRemoval::Outcome::kGone) result = false;
     scheduled = scheduled || outcome == CRemoval::Outcome::kScheduled;
-    // Outside the first layout every removal is named.
-    if (!firstLayout && outcome != CRemoval::Outcome::kScheduled) {
-      log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n", package.GetNative());
-    }
   });
   // org goes too once nothing else is in it; another vendor's packages keep it.
   if (result && gLocalFileSystem.CheckDirectoryEmpty(org) == Ok &&
@@ -122,6 +119,15 @@ bool CUninstaller::RemoveOwnOrgPackages(const CFSPath& org, const char* classFol
   if (scheduled) static_cast<void>(removal.ScheduleFolder(org));
   if (!result && firstLayout) log->WriteLine(failureLine);
   return result;
+}
+
+CRemoval::Outcome CUninstaller::RemoveNamed(const CFSPath& folder) {
+  const CRemoval::Outcome outcome = removal.RemoveTree(folder);
+  // What waits for the restart has its own line from the removal.
+  if (outcome != CRemoval::Outcome::kScheduled) {
+    log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n", folder.GetNative());
+  }
+  return outcome;
 }
 
 bool CUninstaller::Applies(const RecordElement& element, const char* classFolder) const {
@@ -200,12 +206,7 @@ bool CUninstaller::UninstallFromMicrosoftVM() {
     for (const char* package : {Product::kPackageDirectory, "novra"}) {
       const CFSPath directory = Below(classDirectory, package);
       if (gLocalFileSystem.GetKind(directory) == E_NotFound) continue;
-      const CRemoval::Outcome outcome = removal.RemoveTree(directory);
-      if (outcome != CRemoval::Outcome::kScheduled) {
-        log->Printf(outcome == CRemoval::Outcome::kGone ? "removed %s\n" : "couldn't remove %s\n",
-                    directory.GetNative());
-      }
-      if (outcome != CRemoval::Outcome::kGone) result = false;
+      if (RemoveNamed(directory) != CRemoval::Outcome::kGone) result = false;
     }
     if (!RemoveOwnOrgPackages(Below(classDirectory, Product::kOrgRoot), classFolder, false, nullptr)) result = false;
   }
