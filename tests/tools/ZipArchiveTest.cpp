@@ -163,6 +163,8 @@ TEST(ZipArchiveTest, WildcardPatterns) {
       {"*", "*", true},
       {"", "*", true},
       {"x", "", false},
+      {"\u00E9.txt", "?.txt", true},
+      {"\u00E9\u00E9.txt", "?.txt", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.name << " ~ " << row.pattern);
@@ -180,8 +182,9 @@ TEST(ZipArchiveTest, NamesWindowsReservesAreFound) {
       {"dir.\\file", true},   {"file.", true},           {"blank \\x", true},  {"trailing ", true},
       {"COM10", false},       {"COM0", false},           {"CONSOLE", false},   {"novra3\\A.class", false},
       {"a.b.c", false},       {"nullable.txt", false},   {".hidden", false},   {"LPT", false},
-      {"CONIN$", true},       {"conout$.txt", true},     {"a\\Clock$", true}, {"COM\xB9", true},
-      {"lpt\xB2.log", true}, {"COM\xB3", true},         {"COM\xB4", false},   {"CONIN", false},
+      {"CONIN$", true},       {"conout$.txt", true},     {"a\\Clock$", true}, {"COM\u00B9", true},
+      {"lpt\u00B2.log", true}, {"COM\u00B3", true},       {"COM\u00B4", false}, {"CONIN", false},
+      {"COM\xB9", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.relative);
@@ -325,6 +328,16 @@ TEST(ZipArchiveTest, DataBeforeTheArchiveAndSplitArchives) {
   split[split.size() - 22 + 6] = 1;  // the disk where the directory starts
   EXPECT_FALSE(Unzip::ReadDirectory(split, entries, error));
   EXPECT_EQ("split archives are not supported", error);
+
+  // An entry whose sizes or offset live in a zip64 field (0xFFFFFFFF in the
+  // central directory), whatever the end record says.
+  for (const size_t field : {20, 24, 42}) {
+    std::string zip64 = plain;
+    const size_t central = zip64.rfind("PK\x01\x02");
+    zip64.replace(central + field, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_FALSE(Unzip::ReadDirectory(zip64, entries, error)) << field;
+    EXPECT_EQ("zip64 entries are not supported", error) << field;
+  }
 }
 
 }  // namespace

@@ -15,15 +15,21 @@
 // the disk itself (full, or a file that cannot be created).
 // Also refused up front: characters Windows forbids in a name, device names
 // (CONIN$, COM with a superscript digit and the like), a path longer than
-// MAX_PATH, nesting deeper than 64 folders, and an entry that is a file
+// MAX_PATH (a folder's: 247 characters), nesting deeper than 64 folders, and an entry that is a file
 // where another needs a folder (or the reverse); zip64 and split archives.
+// Names are taken as the archive means them (UTF-8 when an entry is marked
+// so or carries Info-ZIP's Unicode path field, code page 437 otherwise; see
+// EntryName.h) and files are made by their UTF-16 names; the command line
+// is read in UTF-16 too, so a folder of any name can be the target.
 // Exit status, as Info-ZIP documents its own: 0 success; 2 damaged archive;
 // 3 refused (an entry outside the target, a name Windows cannot hold, more
 // than 256 MB) or a file or folder that cannot be written; 9 the archive is
 // missing or no zip archive; 10 bad command line; 11 no entry matches the
 // members named; 50 the disk is full; 81 a compression method, encryption
 // or zip64 the tool does not support.
-#include <sys/stat.h>
+#include <direct.h>
+#include <io.h>
+#include <stdlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,24 +37,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/unzip/EntryName.h"
 #include "tools/unzip/ZipArchive.h"
 
-#ifdef _WIN32
-#include <direct.h>
 // Patterns such as META-INF/* reach the program as typed, not expanded.
 int _dowildcard = 0;
-constexpr char kSeparator = '\\';
-int MakeDirectory(const std::string& path) { return _mkdir(path.c_str()); }
-#else
-constexpr char kSeparator = '/';
-int MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777); }
-#endif
 
 namespace {
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
+
+constexpr char kSeparator = '\\';
+
 struct Options {
   bool overwrite = false;
-  std::string archive;
+  std::string archive;  // every text in UTF-8
   std::string directory = ".";
   std::vector<std::string> members;
   std::vector<std::string> excluded;
@@ -68,8 +71,10 @@ constexpr int kBadCommandLine = 10;
 constexpr int kNoMatch = 11;
 constexpr int kDiskFull = 50;
 constexpr int kUnsupported = 81;
-// The longest path a file may have (MAX_PATH less its terminator).
+// The longest path of a file (MAX_PATH less its terminator), and of a
+// folder, which Windows keeps 12 shorter so that an 8.3 name still fits.
 constexpr size_t kMaxPath = 259;
+constexpr size_t kMaxFolderPath = 247;
 
 int Fail(const std::string& message, int status) {
   Print(stderr, {"unzip: ", message.c_str(), "\n"});
@@ -84,23 +89,35 @@ int StatusOf(const std::string& error) {
   return kDamaged;
 }
 
+// A path of this tool (UTF-8, checked against kMaxPath before) as the
+// UTF-16 name Windows takes.
+struct WidePath {
+  explicit WidePath(const std::string& path) { ok = Unzip::ToUtf16(path, reinterpret_cast<char16_t*>(text), kSize); }
+  static constexpr size_t kSize = kMaxPath + 1;
+  wchar_t text[kSize];
+  bool ok;
+};
+
 // What a failed write of path says: a full disk has a status of its own.
 int WriteFailure(const std::string& path) {
   return Fail("cannot write " + path, errno == ENOSPC ? kDiskFull : kRefused);
 }
 
-bool ParseArguments(int argc, char** argv, Options& options, std::string& error) {
+bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& error) {
   bool inExclusions = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+    std::string arg;
+    if (!Unzip::FromUtf16(reinterpret_cast<const char16_t*>(argv[i]), arg)) {
+      error = "a parameter holds a lone UTF-16 surrogate";
+      return false;
+    }
     if (arg == "-o") {
       options.overwrite = true;
     } else if (arg == "-d") {
-      if (++i == argc) {
+      if (++i == argc || !Unzip::FromUtf16(reinterpret_cast<const char16_t*>(argv[i]), options.directory)) {
         error = "-d needs a directory";
         return false;
       }
-      options.directory = argv[i];
       inExclusions = false;
     } else if (arg == "-x") {
       inExclusions = true;
@@ -129,7 +146,8 @@ bool ParseArguments(int argc, char** argv, Options& options, std::string& error)
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const WidePath name(path);
+  std::FILE* file = name.ok ? _wfopen(name.text, L"rb") : nullptr;
   if (file == nullptr) return false;
   char chunk[65536];
   size_t n = 0;
@@ -139,20 +157,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
+// The target directory as a full path, so that the length checks count
+// what Windows counts. False when it cannot be made full.
+bool FullDirectory(std::string& directory) {
+  const WidePath given(directory);
+  wchar_t full[WidePath::kSize];
+  return given.ok && _wfullpath(full, given.text, WidePath::kSize) != nullptr &&
+         Unzip::FromUtf16(reinterpret_cast<const char16_t*>(full), directory);
 }
 
-// Makes every directory of path that is missing, from the top down.
-bool MakeDirectories(const std::string& path) {
-  for (size_t at = path.find_first_of("/\\", 1); ; at = path.find_first_of("/\\", at + 1)) {
-    const std::string prefix = path.substr(0, at);
-    if (!prefix.empty() && prefix.back() != ':' && !Exists(prefix) && MakeDirectory(prefix) != 0 && errno != EEXIST) {
-      return false;
-    }
-    if (at == std::string::npos) return true;
-  }
+// Makes the folder path and whatever of its parents is missing: one call for
+// a folder whose parent is there, as in most archives, and a climb only when
+// the parent is missing too. A name that exists as a file is left for the
+// file's own creation to fail on.
+bool MakeFolders(const std::string& path) {
+  const WidePath name(path);
+  if (!name.ok) return false;
+  if (_wmkdir(name.text) == 0 || errno == EEXIST) return true;
+  const size_t slash = path.find_last_of('\\');
+  if (errno != ENOENT || slash == std::string::npos || slash == 0 || path[slash - 1] == ':') return false;
+  return MakeFolders(path.substr(0, slash)) && (_wmkdir(name.text) == 0 || errno == EEXIST);
 }
 
 bool Selected(const Unzip::Entry& entry, const Options& options) {
@@ -166,9 +190,25 @@ bool Selected(const Unzip::Entry& entry, const Options& options) {
   return false;
 }
 
+// The first reason Windows could not hold the entry's relative path below
+// the directory, or nullptr.
+const char* NameRefusal(const std::string& directory, const std::string& relative, bool folder) {
+  if (Unzip::HasReservedName(relative, kSeparator)) return "refusing entry with a name Windows reserves: ";
+  if (Unzip::HasForbiddenCharacter(relative)) return "refusing entry with a character Windows forbids in a name: ";
+  const size_t slash = relative.find_last_of(kSeparator);
+  const size_t parent = folder ? relative.size() : slash == std::string::npos ? 0 : slash;
+  const size_t base = Unzip::Utf16Length(directory);
+  if (base + 1 + Unzip::Utf16Length(relative) > kMaxPath ||
+      base + (parent == 0 ? 0 : 1 + Unzip::Utf16Length(relative.substr(0, parent))) > kMaxFolderPath) {
+    return "refusing entry whose path would be longer than Windows allows: ";
+  }
+  if (Unzip::Depth(relative, kSeparator) > Unzip::kMaxDepth) return "refusing entry nested deeper than 64 folders: ";
+  return nullptr;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int wmain(int argc, wchar_t** argv) {
   // Progress lines go out in blocks: one write per line to a console costs
   // more than the extraction.
   static char progress[1 << 14];
@@ -176,6 +216,8 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!ParseArguments(argc, argv, options, error)) return Fail(error, kBadCommandLine);
+  if (!FullDirectory(options.directory)) return Fail("cannot use the directory " + options.directory, kRefused);
+  while (options.directory.size() > 3 && options.directory.back() == kSeparator) options.directory.pop_back();
 
   std::string archive;
   if (!ReadWholeFile(options.archive, archive)) return Fail("cannot read " + options.archive, kNoArchive);
@@ -192,21 +234,10 @@ int main(int argc, char** argv) {
     if (!Unzip::SafeRelativePath(entry.name, kSeparator, relative)) {
       return Fail("refusing entry outside the target directory: " + entry.name, kRefused);
     }
-    if (Unzip::HasReservedName(relative, kSeparator)) {
-      return Fail("refusing entry with a name Windows reserves: " + entry.name, kRefused);
-    }
-    if (Unzip::HasForbiddenCharacter(relative)) {
-      return Fail("refusing entry with a character Windows forbids in a name: " + entry.name, kRefused);
-    }
-    // MAX_PATH: the longest path of a file the tool can create.
-    if (options.directory.size() + 1 + relative.size() > kMaxPath) {
-      return Fail("refusing entry whose path would be longer than Windows allows: " + entry.name, kRefused);
-    }
-    if (Unzip::Depth(relative, kSeparator) > Unzip::kMaxDepth) {
-      return Fail("refusing entry nested deeper than 64 folders: " + entry.name, kRefused);
+    if (const char* refusal = NameRefusal(options.directory, relative, entry.IsDirectory())) {
+      return Fail(refusal + entry.name, kRefused);
     }
     written.push_back(entry);
-    if (relative.back() == kSeparator) relative.pop_back();
     paths.emplace_back(relative, entry.IsDirectory());
   }
   std::string clash;
@@ -219,36 +250,40 @@ int main(int argc, char** argv) {
   }
   // Every entry's data inflated and checked, one at a time, before the first
   // one is written.
+  std::string data;
   for (const Unzip::Entry& entry : written) {
-    std::string data;
     if (!entry.IsDirectory() && !Unzip::ReadData(archive, entry, data, error)) {
       return Fail(entry.name + ": " + error, StatusOf(error));
     }
   }
-  if (!MakeDirectories(options.directory)) return Fail("cannot create " + options.directory, kRefused);
+  if (!MakeFolders(options.directory)) return Fail("cannot create " + options.directory, kRefused);
 
   Print(stdout, {"Archive:  ", options.archive.c_str(), "\n"});
-  for (const Unzip::Entry& entry : entries) {
-    if (!Selected(entry, options)) continue;
-    std::string relative;
-    Unzip::SafeRelativePath(entry.name, kSeparator, relative);
-    const std::string target = options.directory + kSeparator + relative;
+  // The folder last made or found: entries of one folder come together in
+  // most archives, and each then costs no folder call at all.
+  std::string madeFolder = options.directory;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const Unzip::Entry& entry = written[i];
+    const std::string target = options.directory + kSeparator + paths[i].first;
     if (entry.IsDirectory()) {
-      if (!MakeDirectories(target)) return Fail("cannot create " + target, kRefused);
+      if (!MakeFolders(target)) return Fail("cannot create " + target, kRefused);
+      madeFolder = target;
       Print(stdout, {"   creating: ", target.c_str(), "\n"});
       continue;
     }
-    if (Exists(target) && !options.overwrite) {
+    const WidePath name(target);
+    if (!name.ok) return WriteFailure(target);
+    if (!options.overwrite && _waccess(name.text, 0) == 0) {
       Print(stdout, {"   skipping: ", target.c_str(), " (exists)\n"});
       continue;
     }
-    std::string data;
     if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error, StatusOf(error));
-    const size_t slash = target.find_last_of("/\\");
-    if (slash != std::string::npos && !MakeDirectories(target.substr(0, slash))) {
-      return Fail("cannot create " + target, kRefused);
+    const std::string folder = target.substr(0, target.find_last_of(kSeparator));
+    if (folder != madeFolder) {
+      if (!MakeFolders(folder)) return Fail("cannot create " + folder, kRefused);
+      madeFolder = folder;
     }
-    std::FILE* file = std::fopen(target.c_str(), "wb");
+    std::FILE* file = _wfopen(name.text, L"wb");
     if (file == nullptr) return WriteFailure(target);
     const bool whole = std::fwrite(data.data(), 1, data.size(), file) == data.size();
     if (std::fclose(file) != 0 || !whole) return WriteFailure(target);

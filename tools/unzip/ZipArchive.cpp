@@ -1,11 +1,12 @@
 #include "tools/unzip/ZipArchive.h"
 
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "tools/unzip/EntryName.h"
 
 namespace Unzip {
 
@@ -88,16 +89,24 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
     const uint16_t nameLength = U16(archive, at + 28);
     const uint16_t extraLength = U16(archive, at + 30);
     const uint16_t commentLength = U16(archive, at + 32);
-    entry.localHeaderOffset = U32(archive, at + 42) + static_cast<uint32_t>(shift);
+    entry.localHeaderOffset = U32(archive, at + 42);
+    if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF || entry.localHeaderOffset == 0xFFFFFFFF) {
+      error = "zip64 entries are not supported";
+      return false;
+    }
+    entry.localHeaderOffset += static_cast<uint32_t>(shift);
     if (!Fits(archive, at + kCentralHeaderSize, size_t{nameLength} + extraLength + commentLength)) {
       error = "damaged archive (entry name outside the file)";
       return false;
     }
-    entry.name.assign(archive, at + kCentralHeaderSize, nameLength);
-    if (entry.name.find('\0') != std::string::npos) {
+    const std::string stored(archive, at + kCentralHeaderSize, nameLength);
+    if (stored.find('\0') != std::string::npos) {
       error = "damaged archive (NUL in an entry name)";
       return false;
     }
+    const std::string extra(archive, at + kCentralHeaderSize + nameLength, extraLength);
+    const auto madeOn = static_cast<uint8_t>(archive[at + 5]);
+    if (!DecodeName(stored, entry.flags, extra, madeOn, entry.name, error)) return false;
     entries.push_back(std::move(entry));
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
@@ -158,10 +167,11 @@ bool HasReservedName(const std::string& relative, char separator) {
       return true;
     }
     // COM and LPT with a digit, or with a superscript one, two or three
-    // (0xB9, 0xB2, 0xB3 in the ANSI code page the names are made in).
-    const auto last = stem.size() == 4 ? static_cast<unsigned char>(stem[3]) : 0;
+    // (U+00B9, U+00B2, U+00B3: C2 B9, C2 B2, C2 B3 in UTF-8).
+    const std::string digit = stem.size() > 3 ? stem.substr(3) : std::string();
     if ((stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-        ((last >= '1' && last <= '9') || last == 0xB9 || last == 0xB2 || last == 0xB3)) {
+        ((digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+         digit == "\xC2\xB3")) {
       return true;
     }
     start = end + 1;
@@ -292,7 +302,12 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
     if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
       resumeAt = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      // One character: a UTF-8 lead byte and its continuation bytes.
+      while (++n < name.size() && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) {
+      }
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
       ++n;
       ++p;
     } else if (starAt != std::string::npos) {

@@ -12,7 +12,7 @@
 namespace Unzip {
 
 struct Entry {
-  std::string name;  // as stored, '/' separated
+  std::string name;  // in UTF-8 (see EntryName.h), '/' separated
   uint16_t method = 0;
   uint16_t flags = 0;
   uint32_t crc = 0;
@@ -72,7 +72,7 @@ bool CheckArchive(const std::string& archive, const std::vector<Entry>& entries,
                   std::string& error);
 
 // Info-ZIP style wildcard match: '*' any run of characters ('/' included),
-// '?' one character; everything else compares exactly.
+// '?' one character (of the UTF-8 name); everything else compares exactly.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 }  // namespace Unzip
