@@ -29,17 +29,19 @@ bool IsAbsolute(const Vantu::CFSPath& path);
 // ("" when there are none or directory is missing).
 Vantu::CString FolderNames(const Vantu::CFSPath& directory);
 // Checks done() at once, then after each wait of kWaitPeriodMs (the thread's
-// window messages keep flowing), at most kMaxWaits waits: 15 s in all.
-// Returns whether done() came true; waits receives the waits it took.
+// window messages keep flowing), at most kMaxWaits waits: 15 s in all. A
+// wait ends early when wakeOn (a handle whose signal makes done() true,
+// such as a process that ends) is signalled. Returns whether done() came
+// true; waits receives the waits begun.
 inline constexpr int kMaxWaits = 150;
 inline constexpr uint32_t kWaitPeriodMs = 100;
 template <typename Done>
-bool WaitUntil(Done done, int& waits) {
+bool WaitUntil(Done done, int& waits, void* wakeOn = nullptr) {
   waits = 0;
   bool finished = done();
   while (!finished && waits < kMaxWaits) {
     ++waits;
-    Vantu::WaitPumpingMessages(kWaitPeriodMs);
+    Vantu::WaitPumpingMessages(kWaitPeriodMs, wakeOn);
     finished = done();
   }
   return finished;

@@ -154,7 +154,8 @@ bool CInstaller::InstallForMicrosoftVM() {
   const CFSPath packageDirectory = Below(classDirectory, Product::kPackageDirectory);
   auto& os = Platform::Win32();
   int checks = 0;
-  const bool ended = WaitUntil([&] { return os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0; }, checks);
+  const bool ended =
+      WaitUntil([&] { return os.WaitForSingleObject(tool.Get(), 0) == WAIT_OBJECT_0; }, checks, tool.Get());
   DWORD exitCode = STILL_ACTIVE;
   if (!ended || !os.GetExitCodeProcess(tool.Get(), &exitCode)) {
     // Still writing after the bound: it is ended rather than left to write

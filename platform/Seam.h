@@ -159,9 +159,8 @@ struct Win32Calls {
   Bound<decltype(&::MessageBoxA)> MessageBoxA;
   Bound<decltype(&::GetProcessWindowStation)> GetProcessWindowStation;
   Bound<decltype(&::GetUserObjectInformationA)> GetUserObjectInformationA;
-  Bound<decltype(&::SetTimer)> SetTimer;
-  Bound<decltype(&::KillTimer)> KillTimer;
-  Bound<decltype(&::GetMessageA)> GetMessageA;
+  Bound<decltype(&::MsgWaitForMultipleObjectsEx)> MsgWaitForMultipleObjectsEx;
+  Bound<decltype(&::PeekMessageA)> PeekMessageA;
   Bound<decltype(&::TranslateMessage)> TranslateMessage;
   Bound<decltype(&::DispatchMessageA)> DispatchMessageA;
   // C run-time buffered files, opened with a share mode.

@@ -4,19 +4,27 @@
 
 namespace Vantu {
 
-void WaitPumpingMessages(uint32_t milliseconds) {
+bool WaitPumpingMessages(uint32_t milliseconds, void* object) {
   auto& os = Platform::Win32();
-  const UINT_PTR timer = os.SetTimer(nullptr, 0, milliseconds, nullptr);
-  if (timer == 0) return;
-  MSG message;
-  // GetMessageA gives -1 on an error; that ends the wait as well, rather than
-  // spinning on a message it cannot fetch.
-  while (os.GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_TIMER) break;
-    os.TranslateMessage(&message);
-    os.DispatchMessageA(&message);
+  const DWORD count = object != nullptr ? 1 : 0;
+  HANDLE handles[1] = {object};
+  const DWORD start = os.GetTickCount();
+  for (;;) {
+    const DWORD elapsed = os.GetTickCount() - start;
+    if (elapsed >= milliseconds) return false;
+    // MWMO_INPUTAVAILABLE: messages already in the queue wake the wait too,
+    // not only those that arrive after it began.
+    const DWORD woken = os.MsgWaitForMultipleObjectsEx(count, handles, milliseconds - elapsed, QS_ALLINPUT,
+                                                       MWMO_INPUTAVAILABLE);
+    if (count == 1 && woken == WAIT_OBJECT_0) return true;
+    if (woken != WAIT_OBJECT_0 + count) return false;  // the time is up, or the wait failed
+    MSG message;
+    while (os.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return false;
+      os.TranslateMessage(&message);
+      os.DispatchMessageA(&message);
+    }
   }
-  os.KillTimer(nullptr, timer);
 }
 
 }  // namespace Vantu

@@ -5,10 +5,12 @@
 
 namespace Vantu {
 
-// Waits for one timer period of `milliseconds`, dispatching every other
-// message of the thread meanwhile. Returns at once when no timer can be made,
-// and early on a quit message (which it consumes) or a timer message of
-// another thread timer.
-void WaitPumpingMessages(uint32_t milliseconds);
+// Waits at most `milliseconds` for `object` (a waitable handle; null: for
+// the time alone), dispatching every message of the thread meanwhile. True
+// as soon as the object is signalled: the wait ends with the event, not at
+// the next tick. False when the time is up, and early on a quit message
+// (which it consumes) or when the wait itself fails (so a caller that counts
+// periods stays bounded).
+bool WaitPumpingMessages(uint32_t milliseconds, void* object = nullptr);
 
 }  // namespace Vantu

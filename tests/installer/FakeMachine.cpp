@@ -107,6 +107,7 @@ BOOL StartUnzip(FakeMachine& machine, LPPROCESS_INFORMATION process) {
   }
   machine.unzipEnded = false;
   machine.unzipQueries = 0;
+  machine.unzipWaits.clear();
   process->hProcess = kUnzipProcess;
   process->hThread = kUnzipThread;
   return TRUE;
@@ -139,6 +140,15 @@ DWORD WINAPI WaitFor(HANDLE handle, DWORD milliseconds) {
   if (handle != kUnzipProcess) return ::WaitForSingleObject(handle, milliseconds);
   FakeMachine& machine = Machine();
   if (machine.unzipRunsFor >= 0 && machine.unzipQueries++ >= machine.unzipRunsFor) EndUnzip(machine);
+  return machine.unzipEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+DWORD WINAPI WaitWithMessages(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mask, DWORD flags) {
+  if (count != 1 || handles[0] != kUnzipProcess) {
+    return ::MsgWaitForMultipleObjectsEx(count, handles, milliseconds, mask, flags);
+  }
+  FakeMachine& machine = Machine();
+  machine.unzipWaits.push_back(milliseconds);
   return machine.unzipEnded ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
@@ -232,6 +242,7 @@ FakeMachine::FakeMachine() {
   Override(os.GetModuleFileNameW, &ModuleFileName);
   Override(os.AssignProcessToJobObject, &AssignToJob);
   Override(os.WaitForSingleObject, &WaitFor);
+  Override(os.MsgWaitForMultipleObjectsEx, &WaitWithMessages);
   Override(os.GetExitCodeProcess, &ExitCode);
   Override(os.TerminateProcess, &EndProcess);
   Override(os.CreateProcessW, &StartProcess);

@@ -95,6 +95,9 @@ class FakeMachine {
   // How the tool stands.
   bool unzipEnded = false;
   int unzipQueries = 0;
+  // The period of every wait on the tool's process handle, in milliseconds;
+  // each returns at once (ended or not), so no test sleeps.
+  std::vector<DWORD> unzipWaits;
 
   static FakeMachine* current;
 

@@ -75,15 +75,12 @@ TEST_F(Steps, MicrosoftVMWhoseToolCannotStart) {
   }
 }
 
-TEST_F(Steps, MicrosoftVMWithoutTimersGivesUpAtOnce) {
+TEST_F(Steps, MicrosoftVMGivesUpAfterTheBound) {
   machine.AddMicrosoftVM("lib");
   machine.unzipRunsFor = -1;
-  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
   auto installer = NewInstaller();
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(150, noTimer.Calls());
+  EXPECT_EQ(150u, machine.unzipWaits.size());
   EXPECT_EQ("Unable to extract Novra files for Microsoft VM installation.\n\n", std::string(installer->summary.GetText()));
   installer.reset();
   EXPECT_TRUE(Contains(Log(), "novra3 didn't appear after 15 seconds\r\n"));
@@ -91,14 +88,13 @@ TEST_F(Steps, MicrosoftVMWithoutTimersGivesUpAtOnce) {
 
 TEST_F(Steps, MicrosoftVMCountsTheChecksUntilTheToolEnds) {
   machine.AddMicrosoftVM("lib");
-  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
   machine.unzipRunsFor = 150;  // ends at the last check
   {
     auto installer = NewInstaller();
     EXPECT_TRUE(installer->InstallForMicrosoftVM());
   }
   EXPECT_TRUE(Contains(Log(), "novra3 appearred after 150 checks\r\n"));
-  EXPECT_EQ(150, noTimer.Calls());
+  EXPECT_EQ(150u, machine.unzipWaits.size());
 }
 
 TEST_F(Steps, AnOldPackageDoesNotHideADamagedArchive) {
@@ -119,7 +115,6 @@ TEST_F(Steps, AnOldPackageDoesNotHideADamagedArchive) {
 TEST_F(Steps, AToolStillRunningAfterTheBoundIsEnded) {
   machine.AddMicrosoftVM("lib");
   machine.unzipRunsFor = -1;
-  FailCall<&Win32Calls::SetTimer> noTimer(UINT_PTR{0}, ERROR_NOT_ENOUGH_MEMORY);
   auto installer = NewInstaller();
   EXPECT_FALSE(installer->InstallForMicrosoftVM());
   EXPECT_EQ((std::vector<std::string>{"AssignProcessToJobObject(unzip process)", "ResumeThread(unzip thread)",
@@ -143,22 +138,12 @@ TEST_F(Steps, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {
   EXPECT_EQ("", std::string(again->orgPackages.GetText()));
 }
 
-// Records the period of every timer asked for; the timer never starts, so
-// the wait ends at once.
-std::vector<UINT> gPeriods;
-UINT_PTR WINAPI RecordingTimer(HWND, UINT_PTR, UINT period, TIMERPROC) {
-  gPeriods.push_back(period);
-  return 0;
-}
-
-TEST_F(Steps, MicrosoftVMChecksEveryTenthOfASecond) {
+TEST_F(Steps, MicrosoftVMWaitsOnTheToolTenthsOfASecond) {
   machine.AddMicrosoftVM("lib");
   machine.unzipRunsFor = -1;
-  gPeriods.clear();
-  ScopedCall timers(Win32().SetTimer, &RecordingTimer);
   auto installer = NewInstaller();
   EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ(std::vector<UINT>(150, 100u), gPeriods) << "150 checks, 100 ms apart: 15 seconds";
+  EXPECT_EQ(std::vector<DWORD>(150, 100u), machine.unzipWaits) << "150 waits of 100 ms on the tool: 15 seconds";
 }
 
 TEST_F(Steps, MicrosoftVMWithoutAWindowsDirectory) {

@@ -102,12 +102,12 @@ TEST_F(Steps, RegistryThatDeniesAccess) {
 std::string gBatchFolder;
 int gPassesUntilDone = 0;
 int gPasses = 0;
-UINT_PTR WINAPI BatchPassesDuringTheWait(HWND, UINT_PTR, UINT, TIMERPROC) {
+DWORD WINAPI BatchPassesDuringTheWait(DWORD, const HANDLE*, DWORD, DWORD, DWORD) {
   if (++gPasses == gPassesUntilDone) {
     ::DeleteFileA((gBatchFolder + "\\DUDeruzadav.exe").c_str());
     ::DeleteFileA((gBatchFolder + "\\TXDELSU.BAT").c_str());
   }
-  return 0;  // no timer: the wait returns at once
+  return WAIT_TIMEOUT;  // the period is over at once
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -137,7 +137,7 @@ TEST_F(Steps, AnEarlierUninstallsBatchDoesNotTakeTheNewUninstaller) {
     if (row.folder) MakeDirectories(gBatchFolder + "\\TXDELSU.BAT");
     gPassesUntilDone = row.passesUntilDone;
     gPasses = 0;
-    ScopedCall timers(Win32().SetTimer, &BatchPassesDuringTheWait);
+    ScopedCall waits(Win32().MsgWaitForMultipleObjectsEx, &BatchPassesDuringTheWait);
     auto installer = NewInstaller();
     EXPECT_TRUE(installer->PlaceUninstaller());
     installer.reset();

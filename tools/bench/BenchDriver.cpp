@@ -1,0 +1,81 @@
+// Times one run of a program for scripts/bench, inside Windows, so that
+// Wine's own start-up is not counted:
+//   bench-driver box WORKDIR COMMANDLINE [GONE]   start to the program's
+//       message box, which is then closed with OK as a person would
+//   bench-driver exit WORKDIR COMMANDLINE [GONE]  start to the program's end
+// With GONE (a file), it then waits for that file to be deleted (a cleanup
+// batch) before it ends, so that the next run starts on a settled machine.
+// Prints the milliseconds and the program's exit code.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/Win32.h"
+
+namespace {
+
+struct Search {
+  DWORD process;
+  HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char kind[16] = {};
+  GetClassNameA(window, kind, sizeof kind);
+  if (owner == search->process && std::strcmp(kind, "#32770") == 0 && IsWindowVisible(window)) {
+    search->box = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
+  return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4 || (std::wcscmp(argv[1], L"box") != 0 && std::wcscmp(argv[1], L"exit") != 0)) {
+    std::fputs("usage: bench-driver box|exit WORKDIR COMMANDLINE [GONE]\n", stderr);
+    return 10;
+  }
+  const bool box = std::wcscmp(argv[1], L"box") == 0;
+  std::wstring commandLine = argv[3];
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  LARGE_INTEGER frequency, start, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, box ? 0 : CREATE_NO_WINDOW, nullptr,
+                      argv[2], &startup, &started)) {
+    std::fprintf(stderr, "bench-driver: cannot start the program (error %lu)\n", GetLastError());
+    return 3;
+  }
+  if (box) {
+    Search search{started.dwProcessId, nullptr};
+    while (search.box == nullptr && WaitForSingleObject(started.hProcess, 1) == WAIT_TIMEOUT) {
+      EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    }
+    QueryPerformanceCounter(&end);
+    if (search.box != nullptr) PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    WaitForSingleObject(started.hProcess, 60000);
+  } else {
+    WaitForSingleObject(started.hProcess, 60000);
+    QueryPerformanceCounter(&end);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  if (argc > 4) {
+    for (int i = 0; i < 3000 && GetFileAttributesW(argv[4]) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+    Sleep(200);  // the command interpreter ends after deleting its file
+  }
+  std::printf("%.1f %lu\n", Milliseconds(start, end, frequency), code);
+  return 0;
+}
