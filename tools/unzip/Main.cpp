@@ -28,7 +28,9 @@
 // members named; 50 the disk is full; 81 a compression method, encryption
 // or zip64 the tool does not support.
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <cerrno>
@@ -75,6 +77,8 @@ constexpr int kUnsupported = 81;
 // folder, which Windows keeps 12 shorter so that an 8.3 name still fits.
 constexpr size_t kMaxPath = 259;
 constexpr size_t kMaxFolderPath = 247;
+// How much inflated data the checking pass keeps for the writing.
+constexpr size_t kKeptBytes = 32u << 20;
 
 int Fail(const std::string& message, int status) {
   Print(stderr, {"unzip: ", message.c_str(), "\n"});
@@ -249,11 +253,19 @@ int wmain(int argc, wchar_t** argv) {
     return Fail(options.archive + ": " + error, StatusOf(error));
   }
   // Every entry's data inflated and checked, one at a time, before the first
-  // one is written.
+  // one is written. The first kKeptBytes of it are kept for the writing, so
+  // that an archive of ordinary size is inflated once; the rest is inflated
+  // again when it is written.
+  std::vector<std::string> kept(written.size());
+  size_t keptBytes = 0;
   std::string data;
-  for (const Unzip::Entry& entry : written) {
-    if (!entry.IsDirectory() && !Unzip::ReadData(archive, entry, data, error)) {
-      return Fail(entry.name + ": " + error, StatusOf(error));
+  for (size_t i = 0; i < written.size(); ++i) {
+    const Unzip::Entry& entry = written[i];
+    if (entry.IsDirectory()) continue;
+    if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error, StatusOf(error));
+    if (data.size() <= kKeptBytes - keptBytes) {
+      keptBytes += data.size();
+      kept[i].swap(data);
     }
   }
   if (!MakeFolders(options.directory)) return Fail("cannot create " + options.directory, kRefused);
@@ -277,16 +289,20 @@ int wmain(int argc, wchar_t** argv) {
       Print(stdout, {"   skipping: ", target.c_str(), " (exists)\n"});
       continue;
     }
-    if (!Unzip::ReadData(archive, entry, data, error)) return Fail(entry.name + ": " + error, StatusOf(error));
+    if (entry.size == kept[i].size()) {
+      data.swap(kept[i]);
+    } else if (!Unzip::ReadData(archive, entry, data, error)) {
+      return Fail(entry.name + ": " + error, StatusOf(error));
+    }
     const std::string folder = target.substr(0, target.find_last_of(kSeparator));
     if (folder != madeFolder) {
       if (!MakeFolders(folder)) return Fail("cannot create " + folder, kRefused);
       madeFolder = folder;
     }
-    std::FILE* file = _wfopen(name.text, L"wb");
-    if (file == nullptr) return WriteFailure(target);
-    const bool whole = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    if (std::fclose(file) != 0 || !whole) return WriteFailure(target);
+    const int file = _wopen(name.text, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (file < 0) return WriteFailure(target);
+    const bool whole = data.empty() || _write(file, data.data(), static_cast<unsigned>(data.size())) == static_cast<int>(data.size());
+    if (_close(file) != 0 || !whole) return WriteFailure(target);
     Print(stdout, {entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
   return 0;
