@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
@@ -271,15 +272,21 @@ int wmain(int argc, wchar_t** argv) {
   if (!MakeFolders(options.directory)) return Fail("cannot create " + options.directory, kRefused);
 
   Print(stdout, {"Archive:  ", options.archive.c_str(), "\n"});
-  // The folder last made or found: entries of one folder come together in
-  // most archives, and each then costs no folder call at all.
-  std::string madeFolder = options.directory;
+  // The folders made or found so far (sorted, as the tool spells them): each
+  // costs one folder call, however the archive orders its entries.
+  std::vector<std::string> madeFolders{options.directory};
+  const auto makeOnce = [&madeFolders](const std::string& folder) {
+    const auto at = std::lower_bound(madeFolders.begin(), madeFolders.end(), folder);
+    if (at != madeFolders.end() && *at == folder) return true;
+    if (!MakeFolders(folder)) return false;
+    madeFolders.insert(at, folder);
+    return true;
+  };
   for (size_t i = 0; i < written.size(); ++i) {
     const Unzip::Entry& entry = written[i];
     const std::string target = options.directory + kSeparator + paths[i].first;
     if (entry.IsDirectory()) {
-      if (!MakeFolders(target)) return Fail("cannot create " + target, kRefused);
-      madeFolder = target;
+      if (!makeOnce(target)) return Fail("cannot create " + target, kRefused);
       Print(stdout, {"   creating: ", target.c_str(), "\n"});
       continue;
     }
@@ -295,10 +302,7 @@ int wmain(int argc, wchar_t** argv) {
       return Fail(entry.name + ": " + error, StatusOf(error));
     }
     const std::string folder = target.substr(0, target.find_last_of(kSeparator));
-    if (folder != madeFolder) {
-      if (!MakeFolders(folder)) return Fail("cannot create " + folder, kRefused);
-      madeFolder = folder;
-    }
+    if (!makeOnce(folder)) return Fail("cannot create " + folder, kRefused);
     const int file = _wopen(name.text, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (file < 0) return WriteFailure(target);
     const bool whole = data.empty() || _write(file, data.data(), static_cast<unsigned>(data.size())) == static_cast<int>(data.size());
