@@ -27,19 +27,13 @@
 // missing or no zip archive; 10 bad command line; 11 no entry matches the
 // members named; 50 the disk is full; 81 a compression method, encryption
 // or zip64 the tool does not support.
-#include <direct.h>
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/Win32.h"
 #include "tools/unzip/EntryName.h"
 #include "tools/unzip/ZipArchive.h"
 
@@ -105,7 +99,9 @@ struct WidePath {
 
 // What a failed write of path says: a full disk has a status of its own.
 int WriteFailure(const std::string& path) {
-  return Fail("cannot write " + path, errno == ENOSPC ? kDiskFull : kRefused);
+  const DWORD error = GetLastError();
+  return Fail("cannot write " + path,
+              error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? kDiskFull : kRefused);
 }
 
 bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& error) {
@@ -150,15 +146,24 @@ bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& err
   return true;
 }
 
+// The largest archive the tool reads (it is held in memory whole).
+constexpr DWORD kMaxArchiveSize = 1u << 30;
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   const WidePath name(path);
-  std::FILE* file = name.ok ? _wfopen(name.text, L"rb") : nullptr;
-  if (file == nullptr) return false;
-  char chunk[65536];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+  if (!name.ok) return false;
+  HANDLE file = CreateFileW(name.text, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= kMaxArchiveSize;
+  if (ok) {
+    bytes.resize(size);
+    DWORD read = 0;
+    ok = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+  }
+  CloseHandle(file);
   return ok;
 }
 
@@ -167,8 +172,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 bool FullDirectory(std::string& directory) {
   const WidePath given(directory);
   wchar_t full[WidePath::kSize];
-  return given.ok && _wfullpath(full, given.text, WidePath::kSize) != nullptr &&
-         Unzip::FromUtf16(reinterpret_cast<const char16_t*>(full), directory);
+  const DWORD length = given.ok ? GetFullPathNameW(given.text, WidePath::kSize, full, nullptr) : 0;
+  return length != 0 && length < WidePath::kSize && Unzip::FromUtf16(reinterpret_cast<const char16_t*>(full), directory);
 }
 
 // Makes the folder path and whatever of its parents is missing: one call for
@@ -178,10 +183,27 @@ bool FullDirectory(std::string& directory) {
 bool MakeFolders(const std::string& path) {
   const WidePath name(path);
   if (!name.ok) return false;
-  if (_wmkdir(name.text) == 0 || errno == EEXIST) return true;
+  if (CreateDirectoryW(name.text, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
   const size_t slash = path.find_last_of('\\');
-  if (errno != ENOENT || slash == std::string::npos || slash == 0 || path[slash - 1] == ':') return false;
-  return MakeFolders(path.substr(0, slash)) && (_wmkdir(name.text) == 0 || errno == EEXIST);
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::string::npos || slash == 0 || path[slash - 1] == ':') {
+    return false;
+  }
+  return MakeFolders(path.substr(0, slash)) &&
+         (CreateDirectoryW(name.text, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+}
+
+// Writes data to a file of that name, replacing one that is there.
+bool WriteWholeFile(const wchar_t* name, const std::string& data) {
+  HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = data.empty() || (WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+                                      written == data.size());
+  // The error of the write, not of the close, says why.
+  const DWORD error = GetLastError();
+  const bool closed = CloseHandle(file);
+  SetLastError(error);
+  return whole && closed;
 }
 
 bool Selected(const Unzip::Entry& entry, const Options& options) {
@@ -292,7 +314,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const WidePath name(target);
     if (!name.ok) return WriteFailure(target);
-    if (!options.overwrite && _waccess(name.text, 0) == 0) {
+    if (!options.overwrite && GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES) {
       Print(stdout, {"   skipping: ", target.c_str(), " (exists)\n"});
       continue;
     }
@@ -303,10 +325,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::string folder = target.substr(0, target.find_last_of(kSeparator));
     if (!makeOnce(folder)) return Fail("cannot create " + folder, kRefused);
-    const int file = _wopen(name.text, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (file < 0) return WriteFailure(target);
-    const bool whole = data.empty() || _write(file, data.data(), static_cast<unsigned>(data.size())) == static_cast<int>(data.size());
-    if (_close(file) != 0 || !whole) return WriteFailure(target);
+    if (!WriteWholeFile(name.text, data)) return WriteFailure(target);
     Print(stdout, {entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
   return 0;
