@@ -11,26 +11,9 @@
 #include <string>
 
 #include "platform/Win32.h"
+#include "tools/driver/UserSession.h"
 
 namespace {
-
-struct Search {
-  DWORD process;
-  HWND box;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<Search*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char kind[16] = {};
-  GetClassNameA(window, kind, sizeof kind);
-  if (owner == search->process && std::strcmp(kind, "#32770") == 0 && IsWindowVisible(window)) {
-    search->box = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
   return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
@@ -57,12 +40,12 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   if (box) {
-    Search search{started.dwProcessId, nullptr};
-    while (search.box == nullptr && WaitForSingleObject(started.hProcess, 1) == WAIT_TIMEOUT) {
-      EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    HWND found = nullptr;
+    while (found == nullptr && WaitForSingleObject(started.hProcess, 1) == WAIT_TIMEOUT) {
+      found = UserSession::FindMessageBox(started.dwProcessId);
     }
     QueryPerformanceCounter(&end);
-    if (search.box != nullptr) PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    if (found != nullptr) PostMessageA(found, WM_COMMAND, IDOK, 0);
     WaitForSingleObject(started.hProcess, 60000);
   } else {
     WaitForSingleObject(started.hProcess, 60000);

@@ -36,6 +36,17 @@ BOOL CALLBACK FindBox(HWND window, LPARAM context) {
   return TRUE;
 }
 
+}  // namespace
+
+HWND FindMessageBox(DWORD processId, bool* otherWindow) {
+  Search search{processId, nullptr, false};
+  EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+  if (otherWindow != nullptr && search.otherWindow) *otherWindow = true;
+  return search.box;
+}
+
+namespace {
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
   std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -146,24 +157,23 @@ RunResult Watch(const PROCESS_INFORMATION& started, BatchExists batchExists, boo
   const ScopedProcessInformation process(started);
 
   // The install waits up to 15 s for the unzip tool; allow well beyond that.
-  Search search{started.dwProcessId, nullptr, false};
-  for (int i = 0; i < 600 && search.box == nullptr; ++i) {
+  HWND box = nullptr;
+  for (int i = 0; i < 600 && box == nullptr; ++i) {
     if (WaitForSingleObject(process.process.Get(), 0) == WAIT_OBJECT_0) break;
     Sleep(100);
-    EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+    box = FindMessageBox(started.dwProcessId, &result.otherWindow);
   }
-  result.otherWindow = search.otherWindow;
-  if (search.box != nullptr) {
+  if (box != nullptr) {
     Sleep(200);  // let the box finish laying itself out
     result.box.shown = true;
-    result.box.caption = WindowText(search.box);
+    result.box.caption = WindowText(box);
     char text[4096] = {};
-    GetDlgItemTextA(search.box, 0xFFFF, text, sizeof text);
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     result.box.text = text;
-    result.box.icon = IconOf(search.box);
-    GetWindowRect(search.box, &result.box.place);
+    result.box.icon = IconOf(box);
+    GetWindowRect(box, &result.box.place);
     if (beforeOk != nullptr) beforeOk(result.box);
-    PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
 
   result.exited = WaitForSingleObject(process.process.Get(), 30000) == WAIT_OBJECT_0;

@@ -32,6 +32,10 @@ struct RunResult {
   bool batchFinished = false;
 };
 
+// The message box among the process's visible top-level windows, or null;
+// otherWindow (when given) is set when any other of its windows shows.
+HWND FindMessageBox(DWORD processId, bool* otherWindow = nullptr);
+
 // Starts commandLine (with the current directory workDir), waits for its
 // final message box, reads it, calls beforeOk (when given) with what it read,
 // presses OK, and waits for the process to end and for batchPath (when
