@@ -9,14 +9,16 @@
 // COM1-9, LPT1-9, names ending in a dot or blank), entries that share bytes
 // of the archive, and archives whose entries would write more than 256 MB
 // in all. Nothing is written either before every entry to be written has
-// been inflated and its CRC-32 compared (a checking pass that inflates to
-// nowhere, one entry at a time): a damaged or partly unsupported archive
-// leaves the target as it was. What can still stop the writing half-way is
-// the disk itself (full, or a file that cannot be created).
+// been inflated and its CRC-32 compared (a checking pass, one entry at a
+// time, that keeps up to 32 MB of what it inflated for the writing): a
+// damaged or partly unsupported archive leaves the target as it was. What
+// can still stop the writing half-way is the disk itself (full, or a file
+// that cannot be created).
 // Also refused up front: characters Windows forbids in a name, device names
 // (CONIN$, COM with a superscript digit and the like), a path longer than
-// MAX_PATH (a folder's: 247 characters), nesting deeper than 64 folders, and an entry that is a file
-// where another needs a folder (or the reverse); zip64 and split archives.
+// MAX_PATH (a folder's: 247 characters), nesting deeper than 64 folders,
+// and an entry that is a file where another needs a folder (or the
+// reverse); zip64 and split archives.
 // Names are taken as the archive means them (UTF-8 when an entry is marked
 // so or carries Info-ZIP's Unicode path field, code page 437 otherwise; see
 // EntryName.h) and files are made by their UTF-16 names; the command line
