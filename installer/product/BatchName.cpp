@@ -1,0 +1,33 @@
+// The names the cleanup batch gives files, as the command interpreter reads
+// them (Windows build).
+#include "installer/product/CleanupBatch.h"
+
+#include "library/core/CWideString.h"
+#include "platform/Seam.h"
+
+using namespace Vantu;
+using Platform::Win32;
+
+bool NameForBatch(const CFSPath& file, CString& name) {
+  CString own;
+  if (file.GetPartText(CFSPath::kFileName, own).IsFailure() || own.IsEmpty()) return false;
+  // The command interpreter reads batch files in the OEM code page.
+  const CWideString wideOwn(own.GetText());
+  if (ToMultiByteExactly(CP_OEMCP, wideOwn.GetBuffer(), name)) return true;
+
+  // The short name names the same file; it must convert exactly as well.
+  const CWideString widePath(file.GetNative());
+  CWideString shortPath;
+  {
+    BufferGuard<CWideString> guard(shortPath, MAX_PATH + 1);
+    if (guard.Get() == nullptr) return false;
+    guard.Get()[0] = 0;
+    const DWORD length = Win32().GetShortPathNameW(widePath.GetBuffer(), guard.Get(), MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) guard.Get()[0] = 0;
+  }
+  const wchar_t* shortName = shortPath.GetBuffer();
+  for (const wchar_t* p = shortName; *p != 0; ++p) {
+    if (*p == L'\\') shortName = p + 1;
+  }
+  return *shortName != 0 && ToMultiByteExactly(CP_OEMCP, shortName, name);
+}

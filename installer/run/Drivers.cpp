@@ -1,0 +1,151 @@
+// The install and uninstall drivers: make the run object, run the steps in
+// their fixed order, and end with the one message box that sums up the run.
+#include "installer/run/Drivers.h"
+
+#include <memory>
+
+#include "installer/product/Locations.h"
+#include "installer/product/LogStream.h"
+#include "installer/product/Product.h"
+#include "installer/product/Texts.h"
+#include "installer/run/ExitCodes.h"
+#include "installer/run/RunGuard.h"
+#include "installer/run/Unattended.h"
+#include "installer/steps/JavaVmKinds.h"
+#include "library/filesystem/CLocalFileSystem.h"
+#include "platform/Seam.h"
+
+using namespace Vantu;
+
+static_assert(ExitCode::kFatalError == ERROR_INSTALL_FAILURE);
+static_assert(ExitCode::kRestartRequired == ERROR_SUCCESS_REBOOT_REQUIRED);
+static_assert(ExitCode::kAnotherRunInProgress == ERROR_INSTALL_ALREADY_RUNNING);
+static_assert(ExitCode::kBadCommandLine == ERROR_INVALID_COMMAND_LINE);
+
+namespace {
+
+// Ends a run's log: a silent run's closing line (what the run came to and its
+// exit code), the file closed, then the copy the caller asked for, made from
+// the closed file so that no share rule can refuse it. A copy that fails is
+// noted at the end of the log itself; a log this run never opened (another
+// run may hold the file) is not copied.
+void EndLog(std::unique_ptr<CLogStream> log, const RunRequest& request, const char* outcome, int exitCode) {
+  if (request.silent) {
+    log->Printf("\nResult: %s (exit code %d: %s)\n", outcome, exitCode, ExitCode::NameOf(exitCode));
+  }
+  const bool opened = log->GetState() != SS_NotOpen;
+  const CFSPath path(log->GetPath());
+  log.reset();
+  if (!request.logCopy || !opened) return;
+  const unsigned long error = CopyLogTo(path, request.logCopy.get());
+  if (error == 0) return;
+  CFileStream tail;
+  if (tail.Open(path, SF_OpenAlways | SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) {
+    tail.Printf("Failure: couldn't copy this log to the /LOG path (error %lu)\n", error);
+  }
+}
+
+void ShowBox(const RunRequest& request, const char* text, const char* caption, unsigned type) {
+  if (!request.silent) Platform::Win32().MessageBoxA(nullptr, text, caption, type);
+}
+
+// A run that found another one going on: it says so and changes nothing.
+int ReportAnotherRun(const RunRequest& request) {
+  auto log = std::make_unique<CLogStream>(Product::kLogFileName);
+  log->LogResult(false, "another run of this program is in progress; nothing was changed", false);
+  EndLog(std::move(log), request, "not run", ExitCode::kAnotherRunInProgress);
+  ShowBox(request, Texts::kAnotherRun, Texts::kErrorCaption, MB_ICONHAND);
+  return ExitCode::kAnotherRunInProgress;
+}
+
+}  // namespace
+
+int RunInstall(const RunRequest& request) {
+  auto installer = std::make_unique<CInstaller>(request.silent);
+  installer->OpenLog(Product::kLogFileName);
+
+  // The program works in its own folder or changes nothing: a folder whose
+  // name this system can only give as a stand-in ("Novra" for "Nōvra") is
+  // not named at all, and the run stops here.
+  const RStatus named = installer->GetAppDirStatus();
+  if (named == E_BadName) {
+    installer->GetLog().LogStatus(named, "the folder this program runs from has no name it can use; nothing was changed",
+                                  false);
+    ShowBox(request, Texts::kUnnamedFolder, Texts::kFatalErrorCaption, MB_ICONHAND);
+    EndLog(installer->TakeLog(), request, Texts::kFatalErrorCaption, ExitCode::kFatalError);
+    return ExitCode::kFatalError;
+  }
+
+  // Every kind's step runs, whatever the ones before it gave.
+  bool installedForAnyVm = false;
+  for (const JavaVmKind& kind : kJavaVmKinds) {
+    if ((installer.get()->*kind.install)()) installedForAnyVm = true;
+  }
+  CLogStream& log = installer->GetLog();
+  const bool placed = log.LogResult(installer->PlaceUninstaller(), "Copying uninstaller", false);
+  const bool registered = placed && log.LogResult(installer->RegisterUninstall(), "Create registry entries", false);
+  // A deployment tool owns the folder it delivered from (often a read-only
+  // share): a silent install leaves it as it was.
+  if (!request.silent) installer->CleanUp();
+
+  const int exitCode = ExitCode::OfInstall(installedForAnyVm, placed && registered, installer->RestartNeeded());
+  const CInstaller::Message message = installer->ComposeMessage(installedForAnyVm);
+  ShowBox(request, message.text.GetText(), message.caption, message.type);
+
+  // The log stays open while the box is shown and closes after it.
+  EndLog(installer->TakeLog(), request, message.caption, exitCode);
+  return exitCode;
+}
+
+int RunUninstall(const RunRequest& request) {
+  auto uninstaller = std::make_unique<CUninstaller>();
+  uninstaller->OpenLog(Product::kLogFileName);
+  uninstaller->BeginRun(ReadOrgRecord(), RunsFromProductFolder());
+
+  // Every step runs, whatever the ones before it gave.
+  bool overall = true;
+  for (const JavaVmKind& kind : kJavaVmKinds) {
+    if (!(uninstaller.get()->*kind.remove)()) overall = false;
+  }
+  if (!uninstaller->UnregisterUninstall()) overall = false;
+  if (!uninstaller->CleanUp()) overall = false;
+
+  // The box is as the steps' results give it; a machine with one Java VM
+  // only has "Warning!" too. The exit code looks at what is left instead:
+  // the entry, the packages, the archives, and the uninstaller itself when
+  // no batch was started to remove it; what waits for the restart asks for
+  // one.
+  const bool restart = uninstaller->AnyScheduled();
+  const int exitCode = ExitCode::OfUninstall(uninstaller->SomethingLeft(true, true), restart);
+  const char* caption = overall ? Texts::kSuccessCaption : Texts::kWarningCaption;
+
+  // The log is closed before the box appears.
+  EndLog(uninstaller->TakeLog(), request, caption, exitCode);
+
+  CString text(overall ? Texts::kRemoved : Texts::kNotAllRemoved);
+  if (restart) text.Append(Texts::kRestartSentence);
+  ShowBox(request, text.GetText(), caption, MB_OK);
+  return exitCode;
+}
+
+int RunRequested(RunRequest request) {
+  // A box on a window station no one sees would wait for ever.
+  if (!WindowStationIsVisible()) request.silent = true;
+
+  if (request.kind == RunKind::Help) {
+    ShowBox(request, UsageText().GetText(), Product::kName, MB_ICONINFORMATION);
+    return ExitCode::kSuccess;
+  }
+  if (request.kind == RunKind::BadCommandLine) {
+    CString text(Texts::kBadCommandLine);
+    text.Append(UsageText().GetText());
+    ShowBox(request, text.GetText(), Texts::kErrorCaption, MB_ICONHAND);
+    return ExitCode::kBadCommandLine;
+  }
+
+  // Held until the run ends; a mark that cannot be made at all does not
+  // stop the run.
+  const CRunGuard guard;
+  if (guard.GetState() == CRunGuard::State::kBusy) return ReportAnotherRun(request);
+  return request.kind == RunKind::Uninstall ? RunUninstall(request) : RunInstall(request);
+}

@@ -1,0 +1,118 @@
+// CInstaller: the install run's object. The install driver makes one, opens
+// its log, and calls its steps in a fixed order: each Java VM kind's install
+// step (JavaVmKinds.h), then the uninstaller's placement and entry, then the
+// cleanup. No step ends the run: each logs its checks, returns a boolean,
+// and leaves what the person must read in `summary` and `vmList` for the
+// final message box.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "installer/product/LogStream.h"
+#include "library/core/CString.h"
+#include "library/core/RStatus.h"
+#include "library/filesystem/CFSPath.h"
+
+class CInstaller {
+ public:
+  // appDir becomes the directory of the running program (empty when that
+  // cannot be found; the steps that need it then fail on their own checks).
+  // A silent run shows no message box, not even the one a step would show
+  // at once.
+  explicit CInstaller(bool silent = false);
+  ~CInstaller();
+  CInstaller(const CInstaller&) = delete;
+  CInstaller& operator=(const CInstaller&) = delete;
+
+  void OpenLog(const char* fileName);
+
+  // Install steps, in the order the driver calls them. The Java VM kinds'
+  // steps are defined with the rest of their kind (MicrosoftVM.cpp,
+  // SunPlugin.cpp); the uninstaller's in UninstallerEntry.cpp; the cleanup
+  // in CleanUp.cpp.
+  bool InstallForMicrosoftVM();
+  bool InstallForSunPlugin();
+  bool PlaceUninstaller();
+  bool RegisterUninstall();
+  void CleanUp();
+
+  // Parts of the Sun plug-in step.
+  bool InstallIntoJavaHome(const Vantu::CString& keyPath);
+  bool PrepareAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
+  bool CopyArchive(Vantu::CFSPath& targetDirectory);
+  void ProbeOperatingSystem();
+
+  // The final message: its text, caption and message-box type, from whether
+  // the archive was installed for any Java VM and what the steps left
+  // behind. Changes summary.
+  struct Message {
+    Vantu::CString text;
+    const char* caption;
+    unsigned type;
+  };
+  Message ComposeMessage(bool installedForAnyVm);
+
+  // Adds to the folders this run placed under a class folder's org (the
+  // record's elements, each followed by "|"); the entry keeps them.
+  void NotePlacedOrgPackages(const Vantu::CString& elements);
+
+  // What the driver and the tests read.
+  CLogStream& GetLog() const { return *log; }
+  // Gives the log up to the driver, which ends it (EndLog); the run object
+  // has none after.
+  std::unique_ptr<CLogStream> TakeLog() { return std::move(log); }
+  const Vantu::CString& GetSummary() const { return summary; }
+  const Vantu::CString& GetVmList() const { return vmList; }
+  const Vantu::CString& GetOrgPackages() const { return orgPackages; }
+  // The lookup of appDir: E_BadName when this system can name the program's
+  // folder only by a stand-in ("Novra" for "Nōvra").
+  Vantu::RStatus GetAppDirStatus() const { return appDirStatus; }
+  bool HasWarning() const { return warning; }
+  bool InUseNoticeGiven() const { return inUseNoticeGiven; }
+  // Something placed waits for the next restart to be in place.
+  bool RestartNeeded() const { return restartNeeded; }
+
+ private:
+  // After the uninstaller is placed in folder: waits while the cleanup batch
+  // of an uninstall that has just ended is still in the folder (at most
+  // 15 s), then places the copy again if that batch took it.
+  bool OutlastEarlierCleanup(const Vantu::CFSPath& folder, const Vantu::CFSPath& source,
+                             const Vantu::CFSPath& uninstaller);
+  // Copies source beside destination (in use) as the pending archive and
+  // has Windows put it in place at restart (restartNeeded).
+  bool ReplaceAtRestart(const Vantu::CFSPath& source, const Vantu::CFSPath& destination);
+
+  // One way to the Sun runtime: its release (or the version named under the
+  // plug-in key), the registry key holding its JavaHome, the log line of the
+  // copy, whether the VM line ends in ".<MicroVersion>", and when the runtime
+  // is out of date.
+  struct SunRuntime {
+    Vantu::CString release;
+    Vantu::CString keyPath;
+    const char* copyLine;
+    bool readMicroVersion;
+    bool (*outOfDate)(const Vantu::CString& release, const Vantu::CString& microVersion);
+  };
+  // "attempting <release> install", the copy into its lib\applet; on success
+  // the VM line and, for an out-of-date runtime, the notice.
+  bool AttemptSunInstall(const SunRuntime& runtime);
+  void AppendOutOfDateNotice();
+  // Reads "MicroVersion" of the runtime key into text, logging what fails;
+  // returns whether it was read.
+  bool ReadMicroVersion(const char* keyPath, Vantu::CString& text);
+
+  Vantu::CString summary;
+  Vantu::CString vmList;
+  // The folders this run's extraction created under the class directory's
+  // org, each followed by "|"; kept in the uninstall key's record.
+  Vantu::CString orgPackages;
+  Vantu::CFSPath appDir;
+  Vantu::RStatus appDirStatus = Vantu::Failure;
+  bool warning = false;
+  bool inUseNoticeGiven = false;
+  // No message box in this run: no one is there to close it.
+  const bool silent;
+  bool restartNeeded = false;
+  std::unique_ptr<CLogStream> log;
+};

@@ -1,0 +1,388 @@
+// The install and uninstall drivers: the steps in order and the final box.
+// On the fake machine of MachineFixture.h.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <optional>
+#include <thread>
+
+#include "installer/run/ExitCodes.h"
+#include "installer/run/Drivers.h"
+#include "tests/installer/MachineFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+using DriversTest = MachineTest;
+
+TEST_F(DriversTest, InstallRunWithBothVMsAndAnOutOfDatePlugin) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "0");
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\tSun Java VM version 1.4.0\n\n" + kOutOfDateNotice, machine.boxes[0].text);
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION), machine.boxes[0].type);
+  EXPECT_FALSE(machine.boxes[0].logClosed) << "an install keeps its log open while the box shows";
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+}
+
+TEST_F(DriversTest, InstallRunWithoutAnyVM) {
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("", machine.boxes[0].text);
+  EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+}
+
+TEST_F(DriversTest, FailedPlacementSkipsTheRegistryButNotTheMessage) {
+  machine.AddMicrosoftVM("lib");
+  ::DeleteFileA((machine.package + "\\DAZizarud.exe").c_str());
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing could remove the product";
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
+  EXPECT_FALSE(Contains(log, "Create registry entries"));
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "DisplayName")) << "no entry to show";
+  EXPECT_EQ("lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages")) << "what was placed is written down";
+  EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Success!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+}
+
+// The machine's package folder as a name the ANSI code page lacks and the
+// volume keeps no short name for.
+int WINAPI PackageNotInAnsi(UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out, int size, LPCCH fallback,
+                            LPBOOL usedDefault) {
+  const int result = ::WideCharToMultiByte(codePage, flags, text, length, out, size, fallback, usedDefault);
+  if (codePage == CP_ACP && usedDefault != nullptr && std::wcsstr(text, L"Novra Setup") != nullptr) *usedDefault = TRUE;
+  return result;
+}
+
+TEST_F(DriversTest, AnInstallFromAFolderItCannotNameChangesNothing) {
+  machine.AddMicrosoftVM("lib");
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  ScopedCall ansi(Win32().WideCharToMultiByte, &PackageNotInAnsi);
+  FailCall<&Win32Calls::GetShortPathNameW> noShortNames(DWORD{0}, ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+  EXPECT_TRUE(Contains(machine.boxes[0].text, "were not installed")) << machine.boxes[0].text;
+  EXPECT_TRUE(machine.unzip.program.empty()) << "no tool was started";
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_FALSE(Exists(home + "\\lib\\applet"));
+  EXPECT_FALSE(Exists(machine.programFiles + "\\Novra"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ((std::vector<std::string>{"DAZizarud.exe", "LICENSE", "NovraApplet.jar", "unzip.exe"}),
+            SortedList(machine.package))
+      << "the delivery is left as it was, without a batch";
+  EXPECT_TRUE(machine.batch.program.empty());
+  EXPECT_TRUE(Contains(Log(), "Failure (E_BadName, 0x80000205): the folder this program runs from has no name it can "
+                              "use; nothing was changed\r\n"));
+}
+
+TEST_F(DriversTest, UninstallRunWithAFailingStepClosesItsLogFirst) {
+  machine.AddSunRuntime(kRuntime14, "2");
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall()) << "nothing of the product was there";
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", machine.boxes[0].text);
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+  EXPECT_TRUE(machine.boxes[0].logClosed);
+  // Each step opens its section with its heading, whole: the blank line
+  // before it, the dashes and the blank line after.
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "\r\nIE uninstallation\r\n---------------\r\n\r\n"));
+  EXPECT_TRUE(Contains(log, "\r\nSun uninstallation\r\n------------------------\r\n\r\nattempting 1.4 uninstall\r\n"));
+  EXPECT_TRUE(Contains(log, "\r\nCleaning up...\r\n--------------\r\n\r\n"));
+  EXPECT_TRUE(Contains(log, "opening uninstall reg path"));
+  EXPECT_TRUE(Contains(log, "\r\nthis program is not the placed uninstaller; it stays where it is\r\n"));
+}
+
+
+TEST_F(DriversTest, SilentInstallShowsNoBoxAndLeavesTheDeliveryAsItWas) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "2");
+  EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_EQ(kDelivery, SortedList(machine.package));
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch";
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+  const std::string log = Log();
+  EXPECT_FALSE(Contains(log, "Cleaning up")) << log;
+  EXPECT_TRUE(EndsWith(log, "Success: Create registry entries\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
+      << log;
+}
+
+TEST_F(DriversTest, SilentInstallWithoutAWindowsDirectoryShowsNoErrorBox) {
+  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
+}
+
+// The registry refuses the entry's values, but not the record written
+// before anything was placed.
+LONG WINAPI NoDisplayName(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  if (name != nullptr && std::strcmp(name, "DisplayName") == 0) return ERROR_ACCESS_DENIED;
+  return ::RegSetValueExA(key, name, reserved, type, data, size);
+}
+
+TEST_F(DriversTest, AnInstallWithoutItsEntryFailsWhateverTheBoxSays) {
+  machine.AddMicrosoftVM("lib");
+  {
+    ScopedCall noEntry(Win32().RegSetValueExA, &NoDisplayName);
+    EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  }
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Success!", machine.boxes[0].caption) << "the box is as it always was";
+  EXPECT_TRUE(Contains(Log(), "Failure: Create registry entries\r\n"));
+
+  // Where not even the record can be written, nothing is placed that no
+  // uninstall could find.
+  RemoveTree(machine.windows + "\\JAVA\\lib\\novra3");
+  FailCall<&Win32Calls::RegSetValueExA> noValues(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  EXPECT_EQ("Fatal Error!", machine.boxes.back().caption);
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't record what is about to be placed\r\nFailure: Unpacking Novra JAR file\r\n"));
+}
+
+TEST_F(DriversTest, SilentUninstallRemovesEverythingAndItsOwnCopy) {
+  machine.AddMicrosoftVM("lib");
+  machine.AddSunRuntime(kRuntime14, "2");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_TRUE(machine.boxes.empty());
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(machine.batch.program.empty()) << "the batch removes the uninstaller";
+  EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\nResult: Success! (exit code 0: success)\r\n"))
+      << Log();
+}
+
+// The box follows the steps' results; the exit code follows what is left.
+TEST_F(DriversTest, UninstallExitCodeLooksAtWhatIsLeft) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  {
+    // The archive is in use (a browser runs) and may not wait for a restart
+    // either: it stays, and so do the entry and the uninstaller.
+    machine.refuseRestartDeletes = true;
+    const auto held = HoldFile(archive);
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall());
+  }
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_TRUE(Exists(archive));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey)) << "the uninstall can be run again";
+  EXPECT_TRUE(Exists(machine.package + "\\DUDeruzadav.exe"));
+  EXPECT_TRUE(machine.batch.program.empty()) << "the uninstaller stays with its entry";
+  EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\n"));
+  EXPECT_TRUE(Contains(Log(), "something of the product is still there: the entry and the uninstaller stay"));
+
+  // Run again while the archive is still in use: it goes at restart (3010),
+  // the box says so, and the entry goes.
+  machine.refuseRestartDeletes = false;
+  {
+    const auto held = HoldFile(archive);
+    EXPECT_EQ(ExitCode::kRestartRequired, RunUninstall());
+  }
+  ASSERT_EQ(2u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[1].caption);
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.\n\n"
+            "The rest is removed when Windows restarts.",
+            machine.boxes[1].text);
+  EXPECT_EQ((std::vector<std::string>{archive}), machine.deletedAtRestart);
+  EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\nscheduled for removal at restart: " + archive +
+                                  "\r\n"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(machine.batch.program.empty()) << "the uninstaller goes";
+
+  // Nothing is left now, though the Microsoft VM step (there is none) fails
+  // and the box says "Warning!".
+  ::DeleteFileA(archive.c_str());
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall());
+  ASSERT_EQ(3u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[2].caption);
+}
+
+TEST_F(DriversTest, ASilentInstallOverAnArchiveInUseAsksForARestart) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const Platform::ScopedHandle held = HoldFile(machine.PlaceArchive(home));
+  EXPECT_EQ(ExitCode::kRestartRequired, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 3010: restart required)\r\n")) << Log();
+  EXPECT_EQ(1u, machine.replacedAtRestart.size());
+}
+
+TEST_F(DriversTest, UninstallOfAPackageInUse) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string lib = machine.windows + "\\JAVA\\lib";
+  const std::string held = lib + "\\org\\novra\\held.class";
+  WriteFile(held, "in use");
+  WriteFile(lib + "\\org\\novra\\free.class", "not in use");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
+    machine.refuseRestartDeletes = refused;
+    machine.deletedAtRestart.clear();
+    {
+      const auto holder = HoldFile(held);
+      EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
+                RunUninstall(Request(RunKind::Uninstall, true)));
+    }
+    EXPECT_FALSE(Exists(lib + "\\org\\novra\\free.class")) << "what can go goes now";
+    EXPECT_FALSE(Exists(lib + "\\novra3"));
+    EXPECT_EQ(refused, machine.MachineKeyExists(kUninstallKey));
+  }
+  // The file first, then its folder, then org when nothing else is in it by then.
+  EXPECT_EQ((std::vector<std::string>{held, lib + "\\org\\novra", lib + "\\org"}), machine.deletedAtRestart);
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 3010: restart required)\r\n")) << Log();
+}
+
+// What stays under trustlib counts like what stays under lib.
+TEST_F(DriversTest, WhatStaysUnderTrustlibCounts) {
+  machine.AddMicrosoftVM("trustlib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string held = machine.windows + "\\JAVA\\trustlib\\novra3\\held.class";
+  WriteFile(held, "in use");
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
+    machine.refuseRestartDeletes = refused;
+    const auto holder = HoldFile(held);
+    EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
+              RunUninstall(Request(RunKind::Uninstall, true)));
+  }
+}
+
+// Run from the delivery folder ("DAZizarud.exe -u"), the uninstall removes
+// the placed uninstaller and its folder itself, and leaves its own file.
+TEST_F(DriversTest, AnUninstallFromTheDeliveryRemovesThePlacedUninstaller) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  const std::string folder = machine.programFiles + "\\Novra";
+  {
+    // In use, and no restart may take it: it stays, and so does the entry.
+    machine.refuseRestartDeletes = true;
+    const auto holder = HoldFile(folder + "\\DUDeruzadav.exe");
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+    EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+    EXPECT_TRUE(Contains(Log(), "couldn't remove " + folder + "\\DUDeruzadav.exe\r\n"));
+  }
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_FALSE(Exists(folder)) << "the uninstaller, then its empty folder";
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch: this program is not ours to delete";
+  EXPECT_EQ(kDelivery, SortedList(machine.package));
+
+  // A file someone put beside the uninstaller keeps the folder.
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  WriteFile(folder + "\\notes.txt", "someone's");
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
+  EXPECT_EQ((std::vector<std::string>{"notes.txt"}), SortedList(folder));
+}
+
+TEST_F(DriversTest, UninstallFailsWhenItsBatchCannotStart) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  FailCall<&Win32Calls::CreateProcessW> noBatch(FALSE, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)))
+      << "the uninstaller itself stays";
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+}
+
+// A person double-clicks the uninstaller in its folder (or runs it with "-u "
+// or "-u -u", which install): the run installs as the dispatch says, but the
+// uninstaller and everything beside it stay, and the entry still starts it.
+TEST_F(DriversTest, AnInstallFromTheProductFolderKeepsTheUninstaller) {
+  machine.AddMicrosoftVM("lib");
+  const std::string folder = machine.programFiles + "\\Novra";
+  MakeDirectories(folder);
+  const std::string uninstaller = folder + "\\DUDeruzadav.exe";
+  WriteFile(uninstaller, "the placed uninstaller");
+  WriteFile(folder + "\\notes.txt", "someone's");
+  // The program's own name as the system gives it may differ in case.
+  machine.package = machine.programFiles + "\\NOVRA";
+  machine.programName = "dudeRUZADAV.EXE";
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing to unpack beside it: installed for no Java VM";
+  EXPECT_EQ("the placed uninstaller", ReadFile(uninstaller));
+  EXPECT_EQ((std::vector<std::string>{"DUDeruzadav.exe", "notes.txt"}), SortedList(folder));
+  EXPECT_TRUE(machine.batch.program.empty()) << "no batch";
+  EXPECT_EQ("\"" + uninstaller + "\" -u", machine.GetMachineString(kUninstallKey, "UninstallString"));
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "this program is the uninstaller; it stays as it is\r\nSuccess: Copying uninstaller\r\n"))
+      << log;
+  EXPECT_TRUE(EndsWith(log, "\nCleaning up...\r\n--------------\r\n\r\n"
+                            "this program runs from the product folder; nothing there is deleted\r\n"))
+      << log;
+}
+
+TEST_F(DriversTest, WhatCannotBeLookedAtCountsAsLeft) {
+  EXPECT_FALSE(ProductRemains(OrgRecord())) << "a clean machine";
+  OrgRecord damaged;
+  damaged.state = OrgRecord::State::kDamaged;
+  EXPECT_TRUE(ProductRemains(damaged)) << "a record that cannot be used may stand for packages of ours";
+  for (const char* text : {"novra||", "../x|", "novra"}) {
+    OrgRecord record;
+    record.state = OrgRecord::State::kRead;
+    record.text = text;
+    EXPECT_TRUE(ProductRemains(record)) << "an element that is not a plain name: " << text;
+  }
+  {
+    FailCall<&Win32Calls::RegOpenKeyExA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(ProductRemains(OrgRecord())) << "an entry this run may not open";
+  }
+  FailCall<&Win32Calls::GetWindowsDirectoryW> noWindows(UINT{0}, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(ProductRemains(OrgRecord())) << "packages that cannot be looked for";
+}
+
+
+TEST_F(DriversTest, HelpAndAnUnknownCommandLineChangeNothing) {
+  machine.AddMicrosoftVM("lib");
+  const struct {
+    RunKind kind;
+    bool silent;
+    int expected;
+    const char* caption;  // nullptr: no box
+    const char* textStart;
+  } rows[] = {
+      {RunKind::Help, false, ExitCode::kSuccess, "Novra Browser Controls", "Installs Novra Browser Controls"},
+      {RunKind::Help, true, ExitCode::kSuccess, nullptr, nullptr},
+      {RunKind::BadCommandLine, false, ExitCode::kBadCommandLine, "Error!", "The command line was not understood."},
+      {RunKind::BadCommandLine, true, ExitCode::kBadCommandLine, nullptr, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(row.kind) << (row.silent ? " silent" : ""));
+    machine.boxes.clear();
+    EXPECT_EQ(row.expected, RunRequested(Request(row.kind, row.silent)));
+    if (row.caption == nullptr) {
+      EXPECT_TRUE(machine.boxes.empty());
+    } else {
+      ASSERT_EQ(1u, machine.boxes.size());
+      EXPECT_EQ(row.caption, machine.boxes[0].caption);
+      EXPECT_EQ(0u, machine.boxes[0].text.find(row.textStart)) << machine.boxes[0].text;
+      for (const char* needle : {"/S, /quiet", "/LOG=path", "\n0\tsuccess\n", "\n1603\t", "\n1618\t", "\n1639\t"}) {
+        EXPECT_TRUE(Contains(machine.boxes[0].text, needle)) << needle;
+      }
+    }
+    EXPECT_FALSE(Exists(machine.temp + "\\DAZizarud.log")) << "not even a log";
+    EXPECT_TRUE(machine.unzip.program.empty());
+    EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+    EXPECT_EQ(kDelivery, SortedList(machine.package));
+  }
+}
+
+
+}  // namespace
+}  // namespace Vantu::Testing

@@ -1,0 +1,216 @@
+// Installing for the Sun Java Plug-in: which runtime, which VM line, which notices.
+// On the fake machine of MachineFixture.h.
+#include <gtest/gtest.h>
+
+#include "installer/product/Product.h"
+#include "tests/installer/MachineFixture.h"
+
+namespace Vantu::Testing {
+namespace {
+
+using SunPluginTest = MachineTest;
+
+TEST_F(SunPluginTest, ReleaseTable) {
+  const struct {
+    const char* key;
+    const char* micro;
+    const char* vmLine;
+    bool notice;
+  } rows[] = {
+      {kRuntime14, "2", "\tSun Java VM version 1.4.2\n", false},
+      {kRuntime14, "0", "\tSun Java VM version 1.4.0\n", true},
+      {kRuntime14, nullptr, "\tSun Java VM version 1.4\n", false},
+      {kRuntime13, "1", "\tSun Java VM version 1.3.1\n", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.vmLine);
+    RenewMachine();
+    const std::string home = machine.AddSunRuntime(row.key, row.micro);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForSunPlugin());
+    EXPECT_EQ(row.vmLine, std::string(installer->GetVmList().GetText()));
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->GetSummary().GetText()));
+    EXPECT_EQ(row.notice, installer->HasWarning());
+    EXPECT_TRUE(machine.Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "lib\\applet is made";
+    installer.reset();
+    EXPECT_EQ(row.micro == nullptr, Contains(machine.LogText(), "Failure: couldn't read MicroVersion\r\n"));
+  }
+}
+
+TEST_F(SunPluginTest, VersionsUnderThePluginKey) {
+  const struct {
+    std::vector<const char*> versions;
+    const char* tried;
+    const char* logText;
+    bool notice;
+  } rows[] = {
+      {{"1.3.1", "1.4.1"}, "1.4.1", "copying JAR file to Sun 1.4 Plug-in dir", false},
+      {{"1.3.1"}, "1.3.1", "copying JAR file to Sun 1.3 Plug-in dir", true},
+      {{"1.3", "1.4"}, "1.4", "copying JAR file to Sun 1.3 Plug-in dir", true},
+      {{"1.4.0_01"}, "1.4.0_01", "copying JAR file to Sun 1.4 Plug-in dir", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.tried);
+    RenewMachine();
+    for (const char* version : row.versions) machine.AddSunRuntime(std::string(kPlugin) + "\\" + version, nullptr);
+    auto installer = NewInstaller();
+    EXPECT_TRUE(installer->InstallForSunPlugin());
+    EXPECT_EQ(std::string("\tSun Java VM version ") + row.tried + "\n", std::string(installer->GetVmList().GetText()));
+    EXPECT_EQ(row.notice ? kOutOfDateNotice : "", std::string(installer->GetSummary().GetText()));
+    installer.reset();
+    const std::string log = machine.LogText();
+    EXPECT_TRUE(Contains(log, std::string("attempting ") + row.tried + " install\r\n"));
+    EXPECT_TRUE(Contains(log, std::string("Success: ") + row.logText + "\r\n"));
+    EXPECT_TRUE(Contains(log, "Failure: copying JAR file to Sun Plug-in 1.4 dir\r\n"
+                              "attempting 1.3 install\r\n"
+                              "Failure: couldn't open plug-in reg key\r\n"
+                              "Failure: copying JAR file to Sun Plug-in 1.3 dir\r\n"));
+  }
+}
+
+TEST_F(SunPluginTest, ALockedArchiveIsReportedOnce) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  machine.SetMachineString(std::string(kPlugin) + "\\1.4.1", "JavaHome", home);
+  Platform::ScopedHandle held = HoldFile(machine.PlaceArchive(home));  // a browser uses it
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  held.Reset();
+  EXPECT_EQ(kInUseNotice, std::string(installer->GetSummary().GetText())) << "two attempts, one notice";
+  EXPECT_TRUE(installer->HasWarning());
+  EXPECT_TRUE(installer->InUseNoticeGiven());
+  installer.reset();
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Failure: dest JAR already exists\r\n"
+                            "Failure (E_NoAccess, 0x80000203): couldn't delete pre-existing JAR\r\n"));
+  EXPECT_TRUE(Contains(log, "Failure (E_AlreadyExists, 0x80000201): copy operation\r\n"))
+      << "the second attempt copies and fails on the file still there";
+}
+
+// No one can close the browsers for an unattended install: the new archive
+// waits beside the one in use and replaces it at restart.
+TEST_F(SunPluginTest, ASilentInstallReplacesAnArchiveInUseAtRestart) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string archive = machine.PlaceArchive(home);
+  const std::string pending = home + "\\lib\\applet\\NovraApplet.jar.new";
+  {
+    Platform::ScopedHandle held = HoldFile(archive);
+    auto installer = NewInstaller(true);
+    EXPECT_TRUE(installer->InstallForSunPlugin());
+    EXPECT_TRUE(installer->RestartNeeded());
+    EXPECT_FALSE(installer->InUseNoticeGiven()) << "no one would read it";
+    EXPECT_EQ("\tSun Java VM version 1.4.2\n", std::string(installer->GetVmList().GetText()));
+  }
+  EXPECT_EQ("older archive", machine.Read(archive));
+  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(pending));
+  EXPECT_EQ((std::vector<std::string>{pending + " > " + archive + " (replacing)"}), machine.replacedAtRestart);
+  EXPECT_TRUE(Contains(Log(), pending + " replaces " + archive + " when Windows restarts\r\n"));
+
+  // An uninstall before that restart takes the waiting archive too.
+  auto uninstaller = NewUninstaller();
+  EXPECT_TRUE(uninstaller->UninstallFromSunPlugin()) << Log();
+  EXPECT_FALSE(Exists(pending));
+  EXPECT_FALSE(Exists(archive));
+}
+
+TEST_F(SunPluginTest, ADeletableArchiveIsReplaced) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string archive = machine.PlaceArchive(home);
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForSunPlugin());
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: dest JAR already exists\r\n"));
+  EXPECT_TRUE(Contains(Log(), "Success (Ok, 0x00000200): copy operation\r\n"));
+  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(archive));
+}
+
+TEST_F(SunPluginTest, JavaHomeProblemsGoToTheSummary) {
+  machine.SetMachineString(kRuntime14, "MicroVersion", "2");  // no JavaHome
+  machine.SetMachineString(kRuntime13, "JavaHome", machine.windows + "\\missing");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  EXPECT_EQ("Unable to determine Java Home directory.\nJava Home directory does not exist.\n",
+            std::string(installer->GetSummary().GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't read JavaHome\r\n"));
+  EXPECT_TRUE(Contains(Log(), "Failure: Java Home directory doesn't exist\r\n"));
+}
+
+TEST_F(SunPluginTest, AFolderNamedLikeTheArchiveIsAFailedCopy) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string folder = home + "\\lib\\applet\\NovraApplet.jar";
+  MakeDirectories(folder);
+  WriteFile(folder + "\\inside.txt", "someone else's");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  EXPECT_EQ("", std::string(installer->GetVmList().GetText())) << "no Sun VM line for an archive not in place";
+  EXPECT_TRUE(IsDirectory(folder));
+  EXPECT_EQ((std::vector<std::string>{"inside.txt"}), List(folder)) << "nothing was copied into it";
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure (E_FSNotFile, 0x80000404): copy operation\r\n"
+                              "Failure: copying JAR file to Sun Plug-in 1.4 dir\r\n"));
+}
+
+TEST_F(SunPluginTest, AJavaHomeThatIsNotAbsoluteCountsAsMissing) {
+  char current[MAX_PATH] = {};
+  ASSERT_GT(::GetCurrentDirectoryA(sizeof current, current), 0u);
+  for (const char* javaHome : {".", "jre", "\\jre", "C:jre"}) {
+    SCOPED_TRACE(javaHome);
+    RenewMachine();
+    machine.SetMachineString(kRuntime14, "JavaHome", javaHome);
+    auto installer = NewInstaller();
+    EXPECT_FALSE(installer->InstallForSunPlugin());
+    EXPECT_EQ("Java Home directory does not exist.\n", std::string(installer->GetSummary().GetText()));
+    installer.reset();
+    EXPECT_TRUE(Contains(machine.LogText(), "Failure: Java Home directory doesn't exist\r\n"));
+    EXPECT_FALSE(Exists(std::string(current) + "\\lib\\applet")) << "nothing is made where the program runs";
+
+    auto uninstaller = NewUninstaller();
+    Vantu::CFSPath applet;
+    EXPECT_FALSE(uninstaller->FindAppletDirectory(Product::kRuntime14Key, applet));
+  }
+}
+
+TEST_F(SunPluginTest, UnknownOperatingSystem) {
+  FailCall<&Win32Calls::GetVersionExA> unknown(FALSE, ERROR_INVALID_PARAMETER);
+  auto installer = NewInstaller();
+  installer->ProbeOperatingSystem();
+  EXPECT_EQ(2, unknown.Calls());
+  EXPECT_EQ("Unable to determine operating system.\n", std::string(installer->GetSummary().GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't read OSVersionInfoEx\r\nFailure: couldn't read GetVersionEx\r\n"));
+}
+
+// Removal.
+
+TEST_F(SunPluginTest, SunRemovalPasses) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  machine.SetMachineString(kRuntime13, "JavaHome", home);
+  machine.SetMachineString(std::string(kPlugin) + "\\1.2", "JavaHome", home);
+  const std::string archive = machine.PlaceArchive(home, FILE_ATTRIBUTE_READONLY);
+  {
+    auto uninstaller = NewUninstaller();
+    EXPECT_TRUE(uninstaller->UninstallFromSunPlugin());
+  }
+  EXPECT_FALSE(machine.Exists(archive)) << "read-only, removed all the same";
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Success: attempting removal from Sun Plug-in 1.4 version\r\nremoved " + archive + "\r\n"));
+  EXPECT_TRUE(Contains(log, "Success: attempting removal from Sun Plug-in 1.3 version\r\ncouldn't remove " + archive + "\r\n"));
+  EXPECT_FALSE(Contains(log, "old Java Plug-in")) << "a first version of 1.2 ends the walk at once";
+}
+
+TEST_F(SunPluginTest, SunRemovalWalksNewerPluginVersions) {
+  for (const char* version : {"1.3.1", "1.4.0"}) {
+    machine.PlaceArchive(machine.AddSunRuntime(std::string(kPlugin) + "\\" + version, nullptr));
+  }
+  {
+    auto uninstaller = NewUninstaller();
+    EXPECT_TRUE(uninstaller->UninstallFromSunPlugin());
+  }
+  const std::string log = Log();
+  EXPECT_TRUE(Contains(log, "Success: attempting removal from old Java Plug-in version\r\nremoving 1.3.1 - succeeded\r\n"));
+  EXPECT_TRUE(Contains(log, "Success: attempting removal from old Java Plug-in version\r\nremoving 1.4.0 - succeeded\r\n"));
+}
+
+
+}  // namespace
+}  // namespace Vantu::Testing
