@@ -1,7 +1,7 @@
-// Owners of what the platform hands out: file and process handles, find
-// handles and registry keys. One template, UniqueAny<Traits>, holds any of
-// them; the traits say which value holds nothing and which seam call
-// releases one, so every way out of a scope releases through the seam.
+// Owners of what the platform hands out through the seam: file and process
+// handles, find handles, registry keys and blocks the system allocates.
+// Each is a UniqueAny (UniqueAny.h) whose traits release through the seam,
+// so every way out of a scope releases through it.
 //
 //   ScopedHandle file(Win32().CreateFileA(...));
 //   if (!file.IsValid()) return RStatus::FromLastError();
@@ -12,80 +12,37 @@
 #pragma once
 
 #include "platform/Seam.h"
+#include "platform/UniqueAny.h"
 
 namespace Vantu::Platform {
 
-template <typename Traits>
-class UniqueAny {
- public:
-  using Type = typename Traits::Type;
-
-  UniqueAny() : value_(Traits::Invalid()) {}
-  explicit UniqueAny(Type value) : value_(value) {}
-  ~UniqueAny() { Reset(); }
-  UniqueAny(UniqueAny&& other) noexcept : value_(other.Release()) {}
-  UniqueAny& operator=(UniqueAny&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  UniqueAny(const UniqueAny&) = delete;
-  UniqueAny& operator=(const UniqueAny&) = delete;
-
-  bool IsValid() const { return Traits::IsValid(value_); }
-  Type Get() const { return value_; }
-
-  // Gives the value up without releasing it; the owner holds nothing after.
-  [[nodiscard]] Type Release() {
-    const Type value = value_;
-    value_ = Traits::Invalid();
-    return value;
-  }
-
-  // Releases what is held, if anything, and holds value instead. The
-  // thread's last error is the same afterwards, so a caller that resets an
-  // owner with a failed call's result can still read why it failed.
-  void Reset(Type value = Traits::Invalid()) {
-    if (value == value_) return;
-    if (IsValid()) {
-      auto& os = Win32();
-      const DWORD error = os.GetLastError();
-      Traits::Close(value_);
-      os.SetLastError(error);
-    }
-    value_ = value;
-  }
-
-  // For a call that delivers the value through an out parameter: releases
-  // what is held and lends the place that receives the new value.
-  Type* Receive() {
-    Reset();
-    return &value_;
-  }
-
- private:
-  Type value_;
+// What every seam-released kind shares: the last error, read and put back
+// through the seam.
+struct SeamErrorTraits {
+  static DWORD GetLastError() { return Win32().GetLastError(); }
+  static void SetLastError(DWORD error) { Win32().SetLastError(error); }
 };
 
 // Files, processes, threads, jobs: CreateFileA gives INVALID_HANDLE_VALUE
 // on failure, CreateProcessW and CreateJobObjectW null; neither is released.
-struct HandleTraits {
+struct HandleTraits : SeamErrorTraits {
   using Type = HANDLE;
   static Type Invalid() { return INVALID_HANDLE_VALUE; }
   static bool IsValid(Type value) { return value != INVALID_HANDLE_VALUE && value != nullptr; }
-  static void Close(Type value) { Win32().CloseHandle(value); }
+  static bool Close(Type value) { return Win32().CloseHandle(value) != FALSE; }
 };
 
 // FindFirstFileA searches.
-struct FindTraits {
+struct FindTraits : SeamErrorTraits {
   using Type = HANDLE;
   static Type Invalid() { return INVALID_HANDLE_VALUE; }
   static bool IsValid(Type value) { return value != INVALID_HANDLE_VALUE; }
-  static void Close(Type value) { Win32().FindClose(value); }
+  static bool Close(Type value) { return Win32().FindClose(value) != FALSE; }
 };
 
 // Registry keys. The predefined roots (HKEY_CLASSES_ROOT .. HKEY_DYN_DATA)
 // are the system's: an owner may hold one but never closes it.
-struct KeyTraits {
+struct KeyTraits : SeamErrorTraits {
   using Type = HKEY;
   static Type Invalid() { return nullptr; }
   static bool IsValid(Type value) { return value != nullptr; }
@@ -96,18 +53,16 @@ struct KeyTraits {
     }
     return false;
   }
-  static void Close(Type value) {
-    if (!IsPredefined(value)) Win32().RegCloseKey(value);
-  }
+  static bool Close(Type value) { return IsPredefined(value) || Win32().RegCloseKey(value) == ERROR_SUCCESS; }
 };
 
 // Blocks the system allocates for the caller and LocalFree releases
 // (security descriptors).
-struct LocalTraits {
+struct LocalTraits : SeamErrorTraits {
   using Type = HLOCAL;
   static Type Invalid() { return nullptr; }
   static bool IsValid(Type value) { return value != nullptr; }
-  static void Close(Type value) { Win32().LocalFree(value); }
+  static bool Close(Type value) { return Win32().LocalFree(value) == nullptr; }
 };
 
 using ScopedHandle = UniqueAny<HandleTraits>;

@@ -66,6 +66,8 @@ bool CRemoval::IsScheduled(const CFSPath& path) const {
 }
 
 CRemoval::Outcome CRemoval::RemoveFile(const CFSPath& path) {
+  // Scheduled once is enough: a second entry would only fail at restart.
+  if (IsScheduled(path)) return Outcome::kScheduled;
   const RStatus kind = gLocalFileSystem.GetKind(path);
   if (kind == E_NotFound) return Outcome::kGone;
   if (kind != S_FSIsFile) return Outcome::kLeft;

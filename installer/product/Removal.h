@@ -24,7 +24,8 @@ class CRemoval {
   void SetLog(CLogStream* log) { log_ = log; }
 
   // Removes the file at path (read-only too, it is ours). A file that
-  // cannot go now is scheduled. A folder at path is never touched: kLeft.
+  // cannot go now is scheduled, once however often it is asked for. A
+  // folder at path is never touched: kLeft.
   Outcome RemoveFile(const Vantu::CFSPath& path);
   // Removes the folder at path with everything in it; read-only entries go
   // too, and a link inside goes as a link, never entered. What cannot go now

@@ -193,7 +193,7 @@ BOOL WINAPI Close(HANDLE handle) {
 BOOL WINAPI DeleteAtRestart(LPCWSTR path, LPCWSTR target, DWORD flags) {
   FakeMachine& machine = Machine();
   if ((flags & MOVEFILE_DELAY_UNTIL_REBOOT) == 0) return ::MoveFileExW(path, target, flags);
-  if (machine.refuseRestartDeletes) {
+  if (machine.refuseRestartDeletes || (!machine.refuseRestartDeleteOf.empty() && Narrow(path) == machine.refuseRestartDeleteOf)) {
     ::SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

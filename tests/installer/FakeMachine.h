@@ -84,6 +84,8 @@ class FakeMachine {
   std::vector<std::string> deletedAtRestart;
   std::vector<std::string> replacedAtRestart;  // "source > target"
   bool refuseRestartDeletes = false;
+  // The one path the system refuses to schedule (the others it schedules).
+  std::string refuseRestartDeleteOf;
   // The unzip tool: whether it starts; for how many checks it runs (it ends
   // at the check after that many waits; -1 never); its exit code; whether
   // it extracts (makes the packages novra3, novra and org\novra in the -d

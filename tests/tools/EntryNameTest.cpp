@@ -56,13 +56,14 @@ TEST(EntryNameTest, NamesAreDecodedAsTheArchiveMeansThem) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     std::string name = "sentinel";
-    std::string error;
+    Unzip::Fault error;
     const bool decoded = Unzip::DecodeName(row.stored, row.flags, row.extra, row.madeOn, name, error);
     EXPECT_EQ(row.name != nullptr, decoded);
     if (row.name != nullptr) {
       EXPECT_EQ(row.name, name);
     } else {
-      EXPECT_NE(std::string::npos, error.find("not UTF-8"));
+      EXPECT_NE(std::string::npos, error.message.find("not UTF-8"));
+      EXPECT_EQ(Unzip::kDamaged, error.status);
     }
   }
 }

@@ -1,63 +1,13 @@
 #include "tools/unzip/ZipArchive.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/tools/ZipWriter.h"
+
 namespace {
-
-// Writes small zip archives for the tests, hostile ones included.
-class ZipWriter {
- public:
-  void Add(const std::string& name, const std::string& data, bool compress) {
-    std::string stored = data;
-    if (compress) {
-      z_stream stream{};
-      deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-      stored.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
-      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-      stream.avail_in = static_cast<uInt>(data.size());
-      stream.next_out = reinterpret_cast<Bytef*>(stored.data());
-      stream.avail_out = static_cast<uInt>(stored.size());
-      deflate(&stream, Z_FINISH);
-      stored.resize(stream.total_out);
-      deflateEnd(&stream);
-    }
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    const uint32_t offset = static_cast<uint32_t>(bytes_.size());
-    const uint16_t method = compress ? 8 : 0;
-    Put32(bytes_, 0x04034b50);
-    Put16(bytes_, 20); Put16(bytes_, 0); Put16(bytes_, method); Put16(bytes_, 0); Put16(bytes_, 0);
-    Put32(bytes_, crc); Put32(bytes_, static_cast<uint32_t>(stored.size())); Put32(bytes_, static_cast<uint32_t>(data.size()));
-    Put16(bytes_, static_cast<uint16_t>(name.size())); Put16(bytes_, 0);
-    bytes_ += name;
-    bytes_ += stored;
-    Put32(central_, 0x02014b50);
-    Put16(central_, 20); Put16(central_, 20); Put16(central_, 0); Put16(central_, method); Put16(central_, 0); Put16(central_, 0);
-    Put32(central_, crc); Put32(central_, static_cast<uint32_t>(stored.size())); Put32(central_, static_cast<uint32_t>(data.size()));
-    Put16(central_, static_cast<uint16_t>(name.size())); Put16(central_, 0); Put16(central_, 0); Put16(central_, 0); Put16(central_, 0);
-    Put32(central_, 0); Put32(central_, offset);
-    central_ += name;
-    ++count_;
-  }
-  std::string Finish() const {
-    std::string out = bytes_ + central_;
-    Put32(out, 0x06054b50);
-    Put16(out, 0); Put16(out, 0); Put16(out, count_); Put16(out, count_);
-    Put32(out, static_cast<uint32_t>(central_.size())); Put32(out, static_cast<uint32_t>(bytes_.size()));
-    Put16(out, 0);
-    return out;
-  }
-
- private:
-  static void Put16(std::string& out, uint16_t v) { out += static_cast<char>(v & 0xFF); out += static_cast<char>(v >> 8); }
-  static void Put32(std::string& out, uint32_t v) { Put16(out, static_cast<uint16_t>(v)); Put16(out, static_cast<uint16_t>(v >> 16)); }
-  std::string bytes_;
-  std::string central_;
-  uint16_t count_ = 0;
-};
 
 TEST(ZipArchiveTest, ReadsStoredAndDeflatedEntries) {
   ZipWriter zip;
@@ -68,17 +18,17 @@ TEST(ZipArchiveTest, ReadsStoredAndDeflatedEntries) {
   const std::string archive = zip.Finish();
 
   std::vector<Unzip::Entry> entries;
-  std::string error;
-  ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error)) << error;
+  Unzip::Fault error;
+  ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error)) << error.message;
   ASSERT_EQ(4u, entries.size());
   EXPECT_TRUE(entries[0].IsDirectory());
   EXPECT_EQ("novra3/A.class", entries[1].name);
   std::string data;
-  ASSERT_TRUE(Unzip::ReadData(archive, entries[1], data, error)) << error;
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[1], data, error)) << error.message;
   EXPECT_EQ(std::string(3000, 'a') + "tail", data);
-  ASSERT_TRUE(Unzip::ReadData(archive, entries[2], data, error)) << error;
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[2], data, error)) << error.message;
   EXPECT_EQ("Manifest-Version: 1.0\r\n", data);
-  ASSERT_TRUE(Unzip::ReadData(archive, entries[3], data, error)) << error;
+  ASSERT_TRUE(Unzip::ReadData(archive, entries[3], data, error)) << error.message;
   EXPECT_EQ("", data);
 }
 
@@ -87,23 +37,26 @@ TEST(ZipArchiveTest, DamagedArchivesAreRefused) {
   zip.Add("a.txt", "some text to check", true);
   const std::string good = zip.Finish();
   std::vector<Unzip::Entry> entries;
-  std::string error;
+  Unzip::Fault error;
   ASSERT_TRUE(Unzip::ReadDirectory(good, entries, error));
 
   std::string flipped = good;
   flipped[40] ^= 0x55;  // inside the deflated data
   std::string data;
   EXPECT_FALSE(Unzip::ReadData(flipped, entries[0], data, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(error.message.empty());
+  EXPECT_EQ(Unzip::kDamaged, error.status);
 
   const std::vector<std::string> broken = {"", "PK", good.substr(0, good.size() - 5), std::string(100, '\0')};
   for (const std::string& bytes : broken) {
     EXPECT_FALSE(Unzip::ReadDirectory(bytes, entries, error)) << bytes.size();
+    EXPECT_EQ(Unzip::kNoArchive, error.status) << bytes.size();
   }
   // A central directory that points past the end of the file.
   std::string shifted = good;
   shifted[shifted.size() - 6] = '\x7f';
   EXPECT_FALSE(Unzip::ReadDirectory(shifted, entries, error));
+  EXPECT_EQ(Unzip::kDamaged, error.status);
 
   Unzip::Entry wild = entries.empty() ? Unzip::Entry{} : entries[0];
   wild.localHeaderOffset = 0xFFFFFF;
@@ -111,6 +64,7 @@ TEST(ZipArchiveTest, DamagedArchivesAreRefused) {
   wild = Unzip::Entry{};
   wild.method = 12;
   EXPECT_FALSE(Unzip::ReadData(good, wild, data, error));
+  EXPECT_EQ(Unzip::kUnsupported, error.status);
 }
 
 TEST(ZipArchiveTest, EntriesStayInsideTheTarget) {
@@ -198,27 +152,29 @@ TEST(ZipArchiveTest, ArchivesThatWouldWriteTooMuchOrShareBytesAreRefused) {
   zip.Add("b.txt", "second", true);
   const std::string archive = zip.Finish();
   std::vector<Unzip::Entry> entries;
-  std::string error;
+  Unzip::Fault error;
   ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error));
   ASSERT_EQ(2u, entries.size());
-  EXPECT_TRUE(Unzip::CheckArchive(archive, entries, entries, error)) << error;
+  EXPECT_TRUE(Unzip::CheckSizesAndOverlaps(archive, entries, entries, error)) << error.message;
 
   // Declared sizes past the bound, alone or together.
   std::vector<Unzip::Entry> big = entries;
   big[0].size = static_cast<uint32_t>(Unzip::kMaxTotalSize);
   big[1].size = 1;
-  error.clear();
-  EXPECT_FALSE(Unzip::CheckArchive(archive, entries, big, error));
-  EXPECT_NE(std::string::npos, error.find("more than"));
+  error = {};
+  EXPECT_FALSE(Unzip::CheckSizesAndOverlaps(archive, entries, big, error));
+  EXPECT_NE(std::string::npos, error.message.find("more than"));
+  EXPECT_EQ(Unzip::kRefused, error.status);
   big[1].size = 0;
-  EXPECT_TRUE(Unzip::CheckArchive(archive, entries, big, error)) << "exactly the bound is allowed";
+  EXPECT_TRUE(Unzip::CheckSizesAndOverlaps(archive, entries, big, error)) << "exactly the bound is allowed";
 
   // Two entries whose data is the same bytes of the archive.
   std::vector<Unzip::Entry> overlapping = entries;
   overlapping[1].localHeaderOffset = overlapping[0].localHeaderOffset;
-  error.clear();
-  EXPECT_FALSE(Unzip::CheckArchive(archive, overlapping, overlapping, error));
-  EXPECT_NE(std::string::npos, error.find("overlap"));
+  error = {};
+  EXPECT_FALSE(Unzip::CheckSizesAndOverlaps(archive, overlapping, overlapping, error));
+  EXPECT_NE(std::string::npos, error.message.find("overlap"));
+  EXPECT_EQ(Unzip::kDamaged, error.status);
 }
 
 // Each row is a fault a checker could have in one line: ranges compared only
@@ -231,7 +187,7 @@ TEST(ZipArchiveTest, OverlapsAndTheBoundAreJudgedOnTheWholeArchive) {
   zip.Add("b.txt", "second", false);
   const std::string archive = zip.Finish();
   std::vector<Unzip::Entry> entries;
-  std::string error;
+  Unzip::Fault error;
   ASSERT_TRUE(Unzip::ReadDirectory(archive, entries, error));
   ASSERT_EQ(2u, entries.size());
   const uint32_t first = entries[0].localHeaderOffset;
@@ -254,20 +210,20 @@ TEST(ZipArchiveTest, OverlapsAndTheBoundAreJudgedOnTheWholeArchive) {
     bent.replace(row.headerAt, 30 + 5, archive.substr(entries[1].localHeaderOffset, 30 + 5));
     std::vector<Unzip::Entry> moved = entries;
     moved[1].localHeaderOffset = row.headerAt;
-    error.clear();
-    EXPECT_FALSE(Unzip::CheckArchive(bent, moved, moved, error));
-    EXPECT_NE(std::string::npos, error.find("overlap")) << error;
+    error = {};
+    EXPECT_FALSE(Unzip::CheckSizesAndOverlaps(bent, moved, moved, error));
+    EXPECT_NE(std::string::npos, error.message.find("overlap")) << error.message;
     // The overlapping entry excluded from what is written: still refused.
     const std::vector<Unzip::Entry> onlyFirst = {moved[0]};
-    error.clear();
-    EXPECT_FALSE(Unzip::CheckArchive(bent, moved, onlyFirst, error));
+    error = {};
+    EXPECT_FALSE(Unzip::CheckSizesAndOverlaps(bent, moved, onlyFirst, error));
   }
 
   // An entry that is not written may declare any size.
   std::vector<Unzip::Entry> huge = entries;
   huge[1].size = static_cast<uint32_t>(Unzip::kMaxTotalSize) + 1;
   const std::vector<Unzip::Entry> written = {huge[0]};
-  EXPECT_TRUE(Unzip::CheckArchive(archive, huge, written, error)) << error;
+  EXPECT_TRUE(Unzip::CheckSizesAndOverlaps(archive, huge, written, error)) << error.message;
 }
 
 TEST(ZipArchiveTest, CharactersWindowsForbidsAndDepth) {
@@ -313,21 +269,22 @@ TEST(ZipArchiveTest, DataBeforeTheArchiveAndSplitArchives) {
   // A stub in front whose offsets were left as they were.
   const std::string stubbed = std::string(1000, 'S') + plain;
   std::vector<Unzip::Entry> entries;
-  std::string error;
-  ASSERT_TRUE(Unzip::ReadDirectory(stubbed, entries, error)) << error;
+  Unzip::Fault error;
+  ASSERT_TRUE(Unzip::ReadDirectory(stubbed, entries, error)) << error.message;
   ASSERT_EQ(2u, entries.size());
   for (const auto& entry : entries) {
     std::string data;
-    EXPECT_TRUE(Unzip::ReadData(stubbed, entry, data, error)) << error;
+    EXPECT_TRUE(Unzip::ReadData(stubbed, entry, data, error)) << error.message;
     EXPECT_EQ(entry.name == "a.txt" ? "first" : "second", data);
   }
-  EXPECT_TRUE(Unzip::CheckArchive(stubbed, entries, entries, error)) << error;
+  EXPECT_TRUE(Unzip::CheckSizesAndOverlaps(stubbed, entries, entries, error)) << error.message;
 
   // One part of a split archive: its end record names other disks.
   std::string split = plain;
   split[split.size() - 22 + 6] = 1;  // the disk where the directory starts
   EXPECT_FALSE(Unzip::ReadDirectory(split, entries, error));
-  EXPECT_EQ("split archives are not supported", error);
+  EXPECT_EQ("split archives are not supported", error.message);
+  EXPECT_EQ(Unzip::kUnsupported, error.status);
 
   // An entry whose sizes or offset live in a zip64 field (0xFFFFFFFF in the
   // central directory), whatever the end record says.
@@ -336,7 +293,8 @@ TEST(ZipArchiveTest, DataBeforeTheArchiveAndSplitArchives) {
     const size_t central = zip64.rfind("PK\x01\x02");
     zip64.replace(central + field, 4, "\xFF\xFF\xFF\xFF");
     EXPECT_FALSE(Unzip::ReadDirectory(zip64, entries, error)) << field;
-    EXPECT_EQ("zip64 entries are not supported", error) << field;
+    EXPECT_EQ("zip64 entries are not supported", error.message) << field;
+    EXPECT_EQ(Unzip::kUnsupported, error.status) << field;
   }
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Win32.h"
+#include "platform/DirectHandle.h"
 #include "tools/driver/UserSession.h"
 
 namespace {
@@ -39,6 +39,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "bench-driver: cannot start the program (error %lu)\n", GetLastError());
     return 3;
   }
+  const Vantu::Platform::DirectHandle process(started.hProcess);
+  const Vantu::Platform::DirectHandle thread(started.hThread);
   if (box) {
     HWND found = nullptr;
     while (found == nullptr && WaitForSingleObject(started.hProcess, 1) == WAIT_TIMEOUT) {
@@ -53,8 +55,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   DWORD code = 0;
   GetExitCodeProcess(started.hProcess, &code);
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
   if (argc > 4) {
     for (int i = 0; i < 3000 && GetFileAttributesW(argv[4]) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
     Sleep(200);  // the command interpreter ends after deleting its file

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win32.h"
+#include "platform/DirectHandle.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
@@ -42,11 +42,13 @@ int wmain(int argc, wchar_t** argv) {
     if (kind == 0) {
       CreateDirectoryW(name.c_str(), nullptr);
     } else {
-      HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) return 3;
+      Vantu::Platform::DirectHandle file(
+          CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!file.IsValid()) return 3;
       DWORD written = 0;
-      if (size != 0) WriteFile(file, &pack[at], size, &written, nullptr);
-      CloseHandle(file);
+      // As unzip.exe does: the write and its close both count.
+      if (size != 0 && !WriteFile(file.Get(), &pack[at], size, &written, nullptr)) return 3;
+      if (!file.Close()) return 3;
     }
     at += size;
   }

@@ -91,10 +91,10 @@ bool IsUtf8(const std::string& text) {
 }
 
 bool DecodeName(const std::string& stored, uint16_t flags, const std::string& extra, uint8_t madeOn,
-                std::string& name, std::string& error) {
+                std::string& name, Fault& fault) {
   if (flags & kUtf8Flag) {
     if (!IsUtf8(stored)) {
-      error = "damaged archive (a name marked UTF-8 is not UTF-8)";
+      fault = {kDamaged, "damaged archive (a name marked UTF-8 is not UTF-8)"};
       return false;
     }
     name = stored;

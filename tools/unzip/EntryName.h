@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/unzip/Fault.h"
+
 namespace Unzip {
 
 // The general purpose flag that marks a UTF-8 name.
@@ -26,13 +28,13 @@ inline constexpr uint8_t kMadeOnUnix = 3;
 inline constexpr uint8_t kMadeOnMac = 19;
 
 // The entry's name in UTF-8, from its stored bytes, its flags, its central
-// directory extra field and the system it was made on (madeOn). False, with error set, when the flag is set
+// directory extra field and the system it was made on (madeOn). False, with fault set (damaged), when the flag is set
 // and the bytes are not UTF-8. A Unicode path field that is damaged, of
 // another version, whose CRC-32 is not that of the stored bytes, or whose
 // name is not UTF-8 is passed over, as Info-ZIP passes it over: the stored
 // bytes then count, in code page 437.
 bool DecodeName(const std::string& stored, uint16_t flags, const std::string& extra, uint8_t madeOn,
-                std::string& name, std::string& error);
+                std::string& name, Fault& fault);
 
 // True when text is well-formed UTF-8: no overlong forms, no surrogates,
 // nothing past U+10FFFF.

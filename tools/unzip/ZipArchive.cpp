@@ -31,10 +31,10 @@ bool Fits(const std::string& bytes, size_t at, size_t count) { return at <= byte
 
 }  // namespace
 
-bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std::string& error) {
+bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Fault& fault) {
   entries.clear();
   if (archive.size() < kEndRecordSize) {
-    error = "not a zip archive (too short)";
+    fault = {kNoArchive, "not a zip archive (too short)"};
     return false;
   }
   // The end record sits at the end, followed by a comment of at most 64 KiB.
@@ -42,7 +42,7 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
   const size_t lowest = archive.size() > kEndRecordSize + 0xFFFF ? archive.size() - kEndRecordSize - 0xFFFF : 0;
   while (U32(archive, end) != kEndSignature) {
     if (end == lowest) {
-      error = "not a zip archive (no end of central directory)";
+      fault = {kNoArchive, "not a zip archive (no end of central directory)"};
       return false;
     }
     --end;
@@ -51,11 +51,11 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
   const uint32_t directorySize = U32(archive, end + 12);
   uint32_t directoryOffset = U32(archive, end + 16);
   if (count == 0xFFFF || directoryOffset == 0xFFFFFFFF) {
-    error = "zip64 archives are not supported";
+    fault = {kUnsupported, "zip64 archives are not supported"};
     return false;
   }
   if (U16(archive, end + 4) != 0 || U16(archive, end + 6) != 0 || U16(archive, end + 8) != count) {
-    error = "split archives are not supported";
+    fault = {kUnsupported, "split archives are not supported"};
     return false;
   }
   // Data in front of the archive (a self-extracting stub, a launcher script)
@@ -64,20 +64,20 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
   // and Python's zipfile both read such an archive this way (Info-ZIP with a
   // warning status); so does this tool, silently, since its data is whole.
   if (directorySize > end) {
-    error = "damaged archive (central directory outside the file)";
+    fault = {kDamaged, "damaged archive (central directory outside the file)"};
     return false;
   }
   const size_t shift = end - directorySize >= directoryOffset ? end - directorySize - directoryOffset : 0;
   directoryOffset += static_cast<uint32_t>(shift);
   if (!Fits(archive, directoryOffset, directorySize)) {
-    error = "damaged archive (central directory outside the file)";
+    fault = {kDamaged, "damaged archive (central directory outside the file)"};
     return false;
   }
 
   size_t at = directoryOffset;
   for (uint16_t i = 0; i < count; ++i) {
     if (!Fits(archive, at, kCentralHeaderSize) || U32(archive, at) != kCentralSignature) {
-      error = "damaged archive (bad central directory entry)";
+      fault = {kDamaged, "damaged archive (bad central directory entry)"};
       return false;
     }
     Entry entry;
@@ -91,32 +91,32 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std:
     const uint16_t commentLength = U16(archive, at + 32);
     entry.localHeaderOffset = U32(archive, at + 42);
     if (entry.compressedSize == 0xFFFFFFFF || entry.size == 0xFFFFFFFF || entry.localHeaderOffset == 0xFFFFFFFF) {
-      error = "zip64 entries are not supported";
+      fault = {kUnsupported, "zip64 entries are not supported"};
       return false;
     }
     entry.localHeaderOffset += static_cast<uint32_t>(shift);
     if (!Fits(archive, at + kCentralHeaderSize, size_t{nameLength} + extraLength + commentLength)) {
-      error = "damaged archive (entry name outside the file)";
+      fault = {kDamaged, "damaged archive (entry name outside the file)"};
       return false;
     }
     const std::string stored(archive, at + kCentralHeaderSize, nameLength);
     if (stored.find('\0') != std::string::npos) {
-      error = "damaged archive (NUL in an entry name)";
+      fault = {kDamaged, "damaged archive (NUL in an entry name)"};
       return false;
     }
     const std::string extra(archive, at + kCentralHeaderSize + nameLength, extraLength);
     const auto madeOn = static_cast<uint8_t>(archive[at + 5]);
-    if (!DecodeName(stored, entry.flags, extra, madeOn, entry.name, error)) return false;
+    if (!DecodeName(stored, entry.flags, extra, madeOn, entry.name, fault)) return false;
     entries.push_back(std::move(entry));
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
   return true;
 }
 
-bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, std::string& error) {
+bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault) {
   const size_t header = entry.localHeaderOffset;
   if (!Fits(archive, header, kLocalHeaderSize) || U32(archive, header) != kLocalSignature) {
-    error = "damaged archive (bad local header)";
+    fault = {kDamaged, "damaged archive (bad local header)"};
     return false;
   }
   begin = header;
@@ -125,26 +125,26 @@ bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, 
   return true;
 }
 
-bool CheckArchive(const std::string& archive, const std::vector<Entry>& entries, const std::vector<Entry>& written,
-                  std::string& error) {
+bool CheckSizesAndOverlaps(const std::string& archive, const std::vector<Entry>& entries,
+                           const std::vector<Entry>& written, Fault& fault) {
   uint64_t total = 0;
   for (const Entry& entry : written) total += entry.size;
   if (total > kMaxTotalSize) {
-    error = "the entries would write " + std::to_string(total) + " bytes, more than the " +
-            std::to_string(kMaxTotalSize) + " allowed";
+    fault = {kRefused, "the entries would write " + std::to_string(total) + " bytes, more than the " +
+            std::to_string(kMaxTotalSize) + " allowed"};
     return false;
   }
   std::vector<std::pair<uint64_t, uint64_t>> ranges;
   for (const Entry& entry : entries) {
     uint64_t begin = 0;
     uint64_t end = 0;
-    if (!DataRange(archive, entry, begin, end, error)) return false;
+    if (!DataRange(archive, entry, begin, end, fault)) return false;
     ranges.emplace_back(begin, end);
   }
   std::sort(ranges.begin(), ranges.end());
   for (size_t i = 1; i < ranges.size(); ++i) {
     if (ranges[i].first < ranges[i - 1].second) {
-      error = "damaged archive (entries overlap)";
+      fault = {kDamaged, "damaged archive (entries overlap)"};
       return false;
     }
   }
@@ -216,30 +216,30 @@ bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char sepa
   return false;
 }
 
-bool ReadData(const std::string& archive, const Entry& entry, std::string& data, std::string& error) {
+bool ReadData(const std::string& archive, const Entry& entry, std::string& data, Fault& fault) {
   data.clear();
   if (entry.flags & 0x1) {
-    error = "encrypted entries are not supported";
+    fault = {kUnsupported, "encrypted entries are not supported"};
     return false;
   }
   if (entry.size > kMaxEntrySize) {
-    error = "entry too large";
+    fault = {kDamaged, "entry too large"};
     return false;
   }
   const size_t header = entry.localHeaderOffset;
   if (!Fits(archive, header, kLocalHeaderSize) || U32(archive, header) != kLocalSignature) {
-    error = "damaged archive (bad local header)";
+    fault = {kDamaged, "damaged archive (bad local header)"};
     return false;
   }
   const size_t start = header + kLocalHeaderSize + U16(archive, header + 26) + U16(archive, header + 28);
   if (!Fits(archive, start, entry.compressedSize)) {
-    error = "damaged archive (data outside the file)";
+    fault = {kDamaged, "damaged archive (data outside the file)"};
     return false;
   }
 
   if (entry.method == 0) {
     if (entry.compressedSize != entry.size) {
-      error = "damaged archive (stored sizes differ)";
+      fault = {kDamaged, "damaged archive (stored sizes differ)"};
       return false;
     }
     data.assign(archive, start, entry.size);
@@ -247,7 +247,7 @@ bool ReadData(const std::string& archive, const Entry& entry, std::string& data,
     data.resize(entry.size);
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-      error = "cannot start inflating";
+      fault = {kDamaged, "cannot start inflating"};
       return false;
     }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + start));
@@ -258,17 +258,17 @@ bool ReadData(const std::string& archive, const Entry& entry, std::string& data,
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
     if (result != Z_STREAM_END || produced != entry.size) {
-      error = "damaged archive (deflated data does not match its size)";
+      fault = {kDamaged, "damaged archive (deflated data does not match its size)"};
       return false;
     }
   } else {
-    error = "compression method " + std::to_string(entry.method) + " is not supported";
+    fault = {kUnsupported, "compression method " + std::to_string(entry.method) + " is not supported"};
     return false;
   }
 
   const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
   if (crc != entry.crc) {
-    error = "damaged archive (CRC mismatch)";
+    fault = {kDamaged, "damaged archive (CRC mismatch)"};
     return false;
   }
   return true;

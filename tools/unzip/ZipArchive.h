@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/unzip/Fault.h"
+
 namespace Unzip {
 
 struct Entry {
@@ -22,13 +24,13 @@ struct Entry {
   bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 };
 
-// Lists the entries of an archive held in memory. False, with error set,
+// Lists the entries of an archive held in memory. False, with fault set,
 // when the bytes are not a zip archive this tool can read.
-bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, std::string& error);
+bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Fault& fault);
 
-// The entry's data, inflated and checked against its CRC. False, with error
+// The entry's data, inflated and checked against its CRC. False, with fault
 // set, for unsupported methods, encryption, damaged data or a CRC mismatch.
-bool ReadData(const std::string& archive, const Entry& entry, std::string& data, std::string& error);
+bool ReadData(const std::string& archive, const Entry& entry, std::string& data, Fault& fault);
 
 // The entry's name as a relative path below the target directory, with
 // native separators ('\' on Windows). False for names that would land outside
@@ -58,18 +60,18 @@ inline constexpr size_t kMaxDepth = 64;
 bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char separator, std::string& clash);
 
 // The bytes an entry's local header and data take in the archive:
-// [begin, end). False, with error set, when the local header is not there.
-bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, std::string& error);
+// [begin, end). False, with fault set, when the local header is not there.
+bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault);
 
 // The largest sum of entry sizes the tool writes for one archive.
 inline constexpr uint64_t kMaxTotalSize = 256ull << 20;
 
-// Checks an archive as a whole before anything is written: the sizes of the
-// given entries add up to at most kMaxTotalSize, and no two entries of the
-// archive share bytes (a trick that makes a small archive unpack to a huge
-// one). False, with error set, otherwise.
-bool CheckArchive(const std::string& archive, const std::vector<Entry>& entries, const std::vector<Entry>& written,
-                  std::string& error);
+// One of the checks before anything is written (Extraction.h): the sizes of
+// the given entries add up to at most kMaxTotalSize, and no two entries of
+// the archive share bytes (a trick that makes a small archive unpack to a
+// huge one). False, with fault set, otherwise.
+bool CheckSizesAndOverlaps(const std::string& archive, const std::vector<Entry>& entries,
+                           const std::vector<Entry>& written, Fault& fault);
 
 // Info-ZIP style wildcard match: '*' any run of characters ('/' included),
 // '?' one character (of the UTF-8 name); everything else compares exactly.

@@ -166,52 +166,161 @@ TEST_F(DriversTest, SilentUninstallRemovesEverythingAndItsOwnCopy) {
       << Log();
 }
 
-// The box follows the steps' results; the exit code follows what is left.
-TEST_F(DriversTest, UninstallExitCodeLooksAtWhatIsLeft) {
+// What is in use at an uninstall (a browser holds the archive, a running VM
+// a class file, someone runs the placed uninstaller) goes at restart, 3010,
+// and the entry goes; where no restart may take it, it stays, and so do the
+// entry and the uninstaller: 1603. Whatever can go goes now.
+TEST_F(DriversTest, WhatIsInUseAtTheUninstall) {
+  enum class Held { kLibClass, kTrustlibClass, kArchive, kPlacedUninstaller };
+  const struct {
+    const char* what;
+    Held held;
+  } rows[] = {
+      {"a class file under lib\\org", Held::kLibClass},
+      {"a class file under trustlib\\novra3", Held::kTrustlibClass},
+      {"the archive", Held::kArchive},
+      {"the placed uninstaller, removed from the delivery", Held::kPlacedUninstaller},
+  };
+  for (const auto& row : rows) {
+    for (const bool refused : {true, false}) {
+      SCOPED_TRACE(testing::Message() << row.what << (refused ? ", no restart deletes" : ", deleted at restart"));
+      RenewMachine();
+      const std::string lib = machine.windows + "\\JAVA\\lib";
+      const std::string trustlib = machine.windows + "\\JAVA\\trustlib";
+      const std::string uninstallerFolder = machine.programFiles + "\\Novra";
+      std::string held;
+      std::vector<std::string> scheduled;  // in order, when a restart may take them
+      std::string refusedLine;             // the step's line when nothing may wait for the restart
+      std::string home;
+      switch (row.held) {
+        case Held::kLibClass:
+          machine.AddMicrosoftVM("lib");
+          held = lib + "\\org\\novra\\held.class";
+          // The file first, then its folder, then org when nothing else is in it by then.
+          scheduled = {held, lib + "\\org\\novra", lib + "\\org"};
+          refusedLine = "Cannot remove Java/lib/org directory";
+          break;
+        case Held::kTrustlibClass:
+          machine.AddMicrosoftVM("trustlib");
+          held = trustlib + "\\novra3\\held.class";
+          scheduled = {held, trustlib + "\\novra3"};
+          refusedLine = "Cannot remove Java/trustlib/novra3 directory";
+          break;
+        case Held::kArchive:
+          home = machine.AddSunRuntime(kRuntime14, "2");
+          held = home + "\\lib\\applet\\NovraApplet.jar";
+          scheduled = {held};
+          refusedLine = "couldn't remove " + held;
+          break;
+        case Held::kPlacedUninstaller:
+          machine.AddMicrosoftVM("lib");
+          held = uninstallerFolder + "\\DUDeruzadav.exe";
+          scheduled = {held, uninstallerFolder};
+          refusedLine = "couldn't remove " + held;
+          break;
+      }
+      ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+      if (row.held != Held::kPlacedUninstaller) machine.RunAsPlacedUninstaller();
+      if (row.held == Held::kLibClass || row.held == Held::kTrustlibClass) {
+        WriteFile(held, "in use");
+        WriteFile(held.substr(0, held.rfind('\\')) + "\\free.class", "not in use");
+      }
+      machine.refuseRestartDeletes = refused;
+      {
+        const auto holder = HoldFile(held);
+        EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
+                  RunUninstall(Request(RunKind::Uninstall, true)));
+      }
+      EXPECT_EQ(refused, machine.MachineKeyExists(kUninstallKey)) << "the uninstall can be run again";
+      EXPECT_EQ(refused ? std::vector<std::string>() : scheduled, machine.deletedAtRestart);
+      if (row.held == Held::kLibClass || row.held == Held::kTrustlibClass) {
+        EXPECT_FALSE(Exists(held.substr(0, held.rfind('\\')) + "\\free.class")) << "what can go goes now";
+      }
+      if (row.held == Held::kLibClass) {
+        EXPECT_FALSE(Exists(lib + "\\novra3"));
+      }
+      if (row.held != Held::kPlacedUninstaller) {
+        EXPECT_EQ(!refused, !machine.batch.program.empty()) << "the uninstaller goes with the entry, and only then";
+      }
+      const std::string log = Log();
+      if (refused) {
+        EXPECT_TRUE(Contains(log, "\r\n" + refusedLine + "\r\n")) << log;
+        EXPECT_TRUE(EndsWith(log, "(exit code 1603: fatal error)\r\n")) << log;
+      } else {
+        EXPECT_TRUE(Contains(log, "scheduled for removal at restart: " + held + "\r\n")) << log;
+        EXPECT_TRUE(EndsWith(log, "(exit code 3010: restart required)\r\n")) << log;
+      }
+    }
+  }
+}
+
+// What is left outweighs what waits for the restart: a damaged record (it
+// may name something of ours) keeps the uninstall at 1603 though a file was
+// scheduled.
+TEST_F(DriversTest, WhatIsLeftOutweighsWhatWaitsForTheRestart) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  machine.SetMachineValue(kUninstallKey, "OrgPackages", REG_BINARY, "lib\\novra|");
+  const std::string held = machine.windows + "\\JAVA\\lib\\novra3\\held.class";
+  WriteFile(held, "in use");
+  {
+    const auto holder = HoldFile(held);
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+  }
+  ASSERT_FALSE(machine.deletedAtRestart.empty());
+  EXPECT_EQ(held, machine.deletedAtRestart.front()) << "something does wait for the restart";
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+}
+
+// A file that can be neither removed nor scheduled (the system refuses that
+// one) keeps its folder where it is, unscheduled, and the entry: 1603.
+TEST_F(DriversTest, AFileThatCanNeitherGoNorWaitKeepsItsFolderAndTheEntry) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.RunAsPlacedUninstaller();
+  const std::string novra3 = machine.windows + "\\JAVA\\lib\\novra3";
+  const std::string held = novra3 + "\\held.class";
+  WriteFile(held, "in use");
+  WriteFile(novra3 + "\\free.class", "not in use");
+  machine.refuseRestartDeleteOf = held;
+  {
+    const auto holder = HoldFile(held);
+    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
+  }
+  EXPECT_TRUE(Exists(held));
+  EXPECT_FALSE(Exists(novra3 + "\\free.class")) << "what can go goes";
+  EXPECT_EQ(std::vector<std::string>(), machine.deletedAtRestart) << "its folder would go with it at restart";
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_TRUE(Contains(Log(), "Cannot remove Java/lib/novra3 directory\r\n"));
+}
+
+// The box follows the steps' results and says what waits for the restart;
+// the exit code follows what is left.
+TEST_F(DriversTest, TheUninstallBoxSaysWhatWaitsForTheRestart) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
   machine.RunAsPlacedUninstaller();
   const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
   {
-    // The archive is in use (a browser runs) and may not wait for a restart
-    // either: it stays, and so do the entry and the uninstaller.
-    machine.refuseRestartDeletes = true;
-    const auto held = HoldFile(archive);
-    EXPECT_EQ(ExitCode::kFatalError, RunUninstall());
-  }
-  ASSERT_EQ(1u, machine.boxes.size());
-  EXPECT_EQ("Warning!", machine.boxes[0].caption);
-  EXPECT_TRUE(Exists(archive));
-  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey)) << "the uninstall can be run again";
-  EXPECT_TRUE(Exists(machine.package + "\\DUDeruzadav.exe"));
-  EXPECT_TRUE(machine.batch.program.empty()) << "the uninstaller stays with its entry";
-  EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\n"));
-  EXPECT_TRUE(Contains(Log(), "something of the product is still there: the entry and the uninstaller stay"));
-
-  // Run again while the archive is still in use: it goes at restart (3010),
-  // the box says so, and the entry goes.
-  machine.refuseRestartDeletes = false;
-  {
     const auto held = HoldFile(archive);
     EXPECT_EQ(ExitCode::kRestartRequired, RunUninstall());
   }
-  ASSERT_EQ(2u, machine.boxes.size());
-  EXPECT_EQ("Warning!", machine.boxes[1].caption);
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
   EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.\n\n"
             "The rest is removed when Windows restarts.",
-            machine.boxes[1].text);
-  EXPECT_EQ((std::vector<std::string>{archive}), machine.deletedAtRestart);
+            machine.boxes[0].text);
   EXPECT_TRUE(Contains(Log(), "couldn't remove " + archive + "\r\nscheduled for removal at restart: " + archive +
                                   "\r\n"));
-  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
-  EXPECT_FALSE(machine.batch.program.empty()) << "the uninstaller goes";
 
   // Nothing is left now, though the Microsoft VM step (there is none) fails
   // and the box says "Warning!".
   ::DeleteFileA(archive.c_str());
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall());
-  ASSERT_EQ(3u, machine.boxes.size());
-  EXPECT_EQ("Warning!", machine.boxes[2].caption);
+  ASSERT_EQ(2u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[1].caption);
+  EXPECT_EQ("Novra Browser Control uninstall complete.\nSome components couldn't be removed.", machine.boxes[1].text);
 }
 
 TEST_F(DriversTest, ASilentInstallOverAnArchiveInUseAsksForARestart) {
@@ -222,62 +331,12 @@ TEST_F(DriversTest, ASilentInstallOverAnArchiveInUseAsksForARestart) {
   EXPECT_EQ(1u, machine.replacedAtRestart.size());
 }
 
-TEST_F(DriversTest, UninstallOfAPackageInUse) {
-  machine.AddMicrosoftVM("lib");
-  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
-  machine.RunAsPlacedUninstaller();
-  const std::string lib = machine.windows + "\\JAVA\\lib";
-  const std::string held = lib + "\\org\\novra\\held.class";
-  WriteFile(held, "in use");
-  WriteFile(lib + "\\org\\novra\\free.class", "not in use");
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
-    machine.refuseRestartDeletes = refused;
-    machine.deletedAtRestart.clear();
-    {
-      const auto holder = HoldFile(held);
-      EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
-                RunUninstall(Request(RunKind::Uninstall, true)));
-    }
-    EXPECT_FALSE(Exists(lib + "\\org\\novra\\free.class")) << "what can go goes now";
-    EXPECT_FALSE(Exists(lib + "\\novra3"));
-    EXPECT_EQ(refused, machine.MachineKeyExists(kUninstallKey));
-  }
-  // The file first, then its folder, then org when nothing else is in it by then.
-  EXPECT_EQ((std::vector<std::string>{held, lib + "\\org\\novra", lib + "\\org"}), machine.deletedAtRestart);
-  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Warning! (exit code 3010: restart required)\r\n")) << Log();
-}
-
-// What stays under trustlib counts like what stays under lib.
-TEST_F(DriversTest, WhatStaysUnderTrustlibCounts) {
-  machine.AddMicrosoftVM("trustlib");
-  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
-  machine.RunAsPlacedUninstaller();
-  const std::string held = machine.windows + "\\JAVA\\trustlib\\novra3\\held.class";
-  WriteFile(held, "in use");
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "no restart deletes" : "deleted at restart");
-    machine.refuseRestartDeletes = refused;
-    const auto holder = HoldFile(held);
-    EXPECT_EQ(refused ? ExitCode::kFatalError : ExitCode::kRestartRequired,
-              RunUninstall(Request(RunKind::Uninstall, true)));
-  }
-}
-
 // Run from the delivery folder ("DAZizarud.exe -u"), the uninstall removes
 // the placed uninstaller and its folder itself, and leaves its own file.
 TEST_F(DriversTest, AnUninstallFromTheDeliveryRemovesThePlacedUninstaller) {
   machine.AddMicrosoftVM("lib");
   ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
   const std::string folder = machine.programFiles + "\\Novra";
-  {
-    // In use, and no restart may take it: it stays, and so does the entry.
-    machine.refuseRestartDeletes = true;
-    const auto holder = HoldFile(folder + "\\DUDeruzadav.exe");
-    EXPECT_EQ(ExitCode::kFatalError, RunUninstall(Request(RunKind::Uninstall, true)));
-    EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
-    EXPECT_TRUE(Contains(Log(), "couldn't remove " + folder + "\\DUDeruzadav.exe\r\n"));
-  }
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true)));
   EXPECT_FALSE(Exists(folder)) << "the uninstaller, then its empty folder";
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));

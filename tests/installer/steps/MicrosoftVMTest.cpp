@@ -77,26 +77,67 @@ TEST_F(MicrosoftVMTest, MicrosoftVMWhoseToolCannotStart) {
   }
 }
 
-TEST_F(MicrosoftVMTest, MicrosoftVMGivesUpAfterTheBound) {
-  machine.AddMicrosoftVM("lib");
-  machine.unzipRunsFor = -1;
-  auto installer = NewInstaller();
-  EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ(150u, machine.unzipWaits.size());
-  EXPECT_EQ("Unable to extract Novra files for Microsoft VM installation.\n\n", std::string(installer->GetSummary().GetText()));
-  installer.reset();
-  EXPECT_TRUE(Contains(Log(), "novra3 didn't appear after 15 seconds\r\n"));
+// The wait on the tool: one wait of 100 ms per period, at most 150 (15
+// seconds), ending the moment the tool does; a tool still running after the
+// bound is ended.
+TEST_F(MicrosoftVMTest, TheWaitOnTheToolIsBounded) {
+  const struct {
+    int runsFor;  // periods the tool runs; -1: for ever
+    bool installed;
+    const char* line;
+    bool ended;  // ended by the step
+  } rows[] = {
+      {0, true, "novra3 appearred after 0 checks\r\n", false},
+      {3, true, "novra3 appearred after 3 checks\r\n", false},
+      {150, true, "novra3 appearred after 150 checks\r\n", false},  // ends at the last check
+      {-1, false, "novra3 didn't appear after 15 seconds\r\n", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.runsFor);
+    RenewMachine();
+    machine.AddMicrosoftVM("lib");
+    machine.unzipRunsFor = row.runsFor;
+    auto installer = NewInstaller();
+    EXPECT_EQ(row.installed, installer->InstallForMicrosoftVM());
+    const size_t waits = row.runsFor < 0 ? 150u : static_cast<size_t>(row.runsFor);
+    EXPECT_EQ(std::vector<DWORD>(waits, 100u), machine.unzipWaits);
+    EXPECT_EQ(row.installed ? "" : "Unable to extract Novra files for Microsoft VM installation.\n\n",
+              std::string(installer->GetSummary().GetText()));
+    std::vector<std::string> calls = {"AssignProcessToJobObject(unzip process)", "ResumeThread(unzip thread)",
+                                      "CloseHandle(unzip thread)"};
+    if (row.ended) calls.push_back("TerminateProcess(unzip process)");
+    calls.push_back("CloseHandle(unzip process)");
+    EXPECT_EQ(calls, machine.calls);
+    installer.reset();
+    EXPECT_TRUE(Contains(Log(), row.line)) << Log();
+  }
 }
 
-TEST_F(MicrosoftVMTest, MicrosoftVMCountsTheChecksUntilTheToolEnds) {
+// What an install is about to place is written down before the tool runs:
+// a record that cannot be written means no tool at all.
+TEST_F(MicrosoftVMTest, WithoutTheRecordTheToolNeverStarts) {
   machine.AddMicrosoftVM("lib");
-  machine.unzipRunsFor = 150;  // ends at the last check
-  {
-    auto installer = NewInstaller();
-    EXPECT_TRUE(installer->InstallForMicrosoftVM());
-  }
-  EXPECT_TRUE(Contains(Log(), "novra3 appearred after 150 checks\r\n"));
-  EXPECT_EQ(150u, machine.unzipWaits.size());
+  FailCall<&Win32Calls::RegSetValueExA> refused(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_LT(0, refused.Calls());
+  EXPECT_TRUE(machine.unzip.program.empty()) << "nothing is placed that no record names";
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_EQ("Unable to install Novra for Microsoft VM.\n\n", std::string(installer->GetSummary().GetText()));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't record what is about to be placed\r\nFailure: Unpacking Novra JAR file\r\n"))
+      << Log();
+}
+
+// The record says "placing" until the whole install is done: an extraction
+// that fails leaves it so, and the next uninstall or install knows.
+TEST_F(MicrosoftVMTest, AFailedExtractionLeavesTheRecordPlacing) {
+  machine.AddMicrosoftVM("lib");
+  machine.unzipExtracts = false;
+  machine.unzipExitCode = 2;
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForMicrosoftVM());
+  EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
 }
 
 TEST_F(MicrosoftVMTest, AnOldPackageDoesNotHideADamagedArchive) {
@@ -114,17 +155,6 @@ TEST_F(MicrosoftVMTest, AnOldPackageDoesNotHideADamagedArchive) {
   EXPECT_FALSE(Contains(Log(), "appearred"));
 }
 
-TEST_F(MicrosoftVMTest, AToolStillRunningAfterTheBoundIsEnded) {
-  machine.AddMicrosoftVM("lib");
-  machine.unzipRunsFor = -1;
-  auto installer = NewInstaller();
-  EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ((std::vector<std::string>{"AssignProcessToJobObject(unzip process)", "ResumeThread(unzip thread)",
-                                      "CloseHandle(unzip thread)", "TerminateProcess(unzip process)",
-                                      "CloseHandle(unzip process)"}),
-            machine.calls);
-}
-
 TEST_F(MicrosoftVMTest, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {
   machine.AddMicrosoftVM("lib");
   const std::string org = machine.windows + "\\JAVA\\lib\\org";
@@ -138,14 +168,6 @@ TEST_F(MicrosoftVMTest, TheExtractionRecordsOnlyTheFoldersItMadeUnderOrg) {
   auto again = NewInstaller();
   ASSERT_TRUE(again->InstallForMicrosoftVM());
   EXPECT_EQ("", std::string(again->GetOrgPackages().GetText()));
-}
-
-TEST_F(MicrosoftVMTest, MicrosoftVMWaitsOnTheToolTenthsOfASecond) {
-  machine.AddMicrosoftVM("lib");
-  machine.unzipRunsFor = -1;
-  auto installer = NewInstaller();
-  EXPECT_FALSE(installer->InstallForMicrosoftVM());
-  EXPECT_EQ(std::vector<DWORD>(150, 100u), machine.unzipWaits) << "150 waits of 100 ms on the tool: 15 seconds";
 }
 
 TEST_F(MicrosoftVMTest, MicrosoftVMWithoutAWindowsDirectory) {
