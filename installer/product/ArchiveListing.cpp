@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "installer/product/NameList.h"
 #include "library/filesystem/CFSPath.h"
 
 using Vantu::CString;
@@ -40,10 +41,42 @@ bool FindCentralDirectory(const uint8_t* tail, int32_t tailLength, int64_t fileL
   return false;
 }
 
+namespace {
+
+// The folder directly under org that an entry's name (nameLength bytes,
+// '/' separated) places, read as the unzip tool reads it: "." components
+// name nothing, and org is org in any case ("./ORG/novra/" is org\novra).
+// Empty for any other name, and for one with ".." (the tool refuses it).
+CString OrgFolderOf(const char* name, uint32_t nameLength) {
+  CString components[2];
+  int32_t count = 0;
+  bool moreAfter = false;
+  uint32_t start = 0;
+  for (uint32_t i = 0; i <= nameLength; ++i) {
+    if (i < nameLength && name[i] != '/') continue;
+    const uint32_t length = i - start;
+    const char* component = name + start;
+    start = i + 1;
+    if (length == 0 || (length == 1 && component[0] == '.')) continue;
+    if (length == 2 && component[0] == '.' && component[1] == '.') return CString();
+    if (count < 2) {
+      components[count++].AssignSubstring(component, 0, static_cast<int32_t>(length));
+    } else {
+      moreAfter = true;
+    }
+  }
+  // "org/<folder>/..." or the folder entry "org/<folder>/"; "org/<file>" is no folder.
+  const bool folderEntry = nameLength > 0 && name[nameLength - 1] == '/';
+  if (count < 2 || Vantu::StrCompareNoCase(components[0].GetText(), "org") != 0 || (!moreAfter && !folderEntry)) {
+    return CString();
+  }
+  return components[1];
+}
+
+}  // namespace
+
 CString OrgFoldersOfDirectory(const uint8_t* directory, uint32_t size) {
   CString folders;
-  // The same list with a "|" in front, so that "|<name>|" finds a whole name.
-  CString seen("|");
   if (directory == nullptr) return folders;
   uint32_t at = 0;
   while (size - at >= kEntryHeaderSize && Read32(directory + at) == kEntrySignature) {
@@ -51,22 +84,13 @@ CString OrgFoldersOfDirectory(const uint8_t* directory, uint32_t size) {
     const uint32_t nameLength = Read16(entry + 28);
     const uint32_t whole = kEntryHeaderSize + nameLength + Read16(entry + 30) + Read16(entry + 32);
     if (whole > size - at) break;
-    const char* name = reinterpret_cast<const char*>(entry + kEntryHeaderSize);
-    // "org/<folder>/..." names a folder under org; "org/<file>" does not.
-    if (nameLength > 4 && std::memcmp(name, "org/", 4) == 0) {
-      const char* folder = name + 4;
-      const auto* end = static_cast<const char*>(std::memchr(folder, '/', nameLength - 4));
-      CString candidate;
-      if (end != nullptr) candidate.AssignSubstring(folder, 0, static_cast<int32_t>(end - folder));
-      bool ascii = true;
-      for (const char* p = candidate.GetText(); *p != '\0'; ++p) ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
-      CString bounded("|");
-      bounded.Append(candidate.GetText());
-      bounded.Append("|");
-      if (ascii && Vantu::IsPlainName(candidate.GetText()) && seen.Find(bounded.GetText(), 0) < 0) {
-        folders.Append(bounded.GetText() + 1);
-        seen.Append(bounded.GetText() + 1);
-      }
+    const CString candidate = OrgFolderOf(reinterpret_cast<const char*>(entry + kEntryHeaderSize), nameLength);
+    bool ascii = true;
+    for (const char* p = candidate.GetText(); *p != '\0'; ++p) ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
+    // Each once, as Windows compares names: for ASCII names, without regard to case.
+    if (ascii && Vantu::IsPlainName(candidate.GetText()) && !ListHolds(folders, candidate.GetText())) {
+      folders.Append(candidate.GetText());
+      folders.Append("|");
     }
     at += whole;
   }

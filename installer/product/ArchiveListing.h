@@ -21,9 +21,10 @@ bool FindCentralDirectory(const uint8_t* tail, int32_t tailLength, int64_t fileL
                           uint32_t& size);
 
 // The folders directly under "org/" that the directory's entries name
-// ("org/novra/util/Strings.class" gives "novra"), each once, in the order
-// first named, each followed by "|". Names with bytes beyond ASCII, or that
-// are no plain folder name, are left out (the record made after the
-// extraction names what really appeared). Stops at the first entry that is
-// not whole.
+// ("org/novra/util/Strings.class" gives "novra"), read as the unzip tool
+// reads names ("./org/./novra/A.class" too; "ORG" is org), each once as
+// Windows compares them, in the order first named, each followed by "|".
+// Names with bytes beyond ASCII, or that are no plain folder name, are left
+// out (the record made after the extraction names what really appeared).
+// Stops at the first entry that is not whole.
 Vantu::CString OrgFoldersOfDirectory(const uint8_t* directory, uint32_t size);

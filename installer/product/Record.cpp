@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "installer/product/Locations.h"
+#include "installer/product/NameList.h"
 #include "installer/product/Product.h"
 #include "library/filesystem/CFSPath.h"
 #include "library/core/CRegistryKey.h"
@@ -122,14 +123,6 @@ void VisitRecordElements(const CString& text, RecordVisitor visitor, void* conte
     visitor(context, element.GetText(), parsed);
     start = end + 1;
   }
-}
-
-bool ListHolds(const CString& list, const char* name) {
-  bool holds = false;
-  ForEachRecordElement(list, [&](const char* element, const RecordElement&) {
-    holds = holds || std::strcmp(element, name) == 0;
-  });
-  return holds;
 }
 
 void AddElements(CString& list, const CString& elements) {

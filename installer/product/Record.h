@@ -91,12 +91,12 @@ bool WriteOrgRecord(Vantu::CRegistryKey& entry, const Vantu::CString& elements, 
 // The same, opening (making) the uninstall key.
 bool WriteOrgRecord(const Vantu::CString& elements, bool complete);
 
-// Whether list (names each followed by "|") holds name.
-bool ListHolds(const Vantu::CString& list, const char* name);
 // Appends to list each usable element of elements that list does not hold
-// yet, each followed by "|"; the others are dropped.
+// yet (ListHolds: "lib\Novra" is "lib\novra"), each followed by "|"; the
+// others are dropped.
 void AddElements(Vantu::CString& list, const Vantu::CString& elements);
 // Appends to list "<classFolder>\<name>|" for each plain name of names that
-// except does not hold and list does not hold yet.
+// except does not hold and list does not hold yet (ListHolds: "Novra" in
+// names is the folder "novra" in except).
 void AddPackages(Vantu::CString& list, const char* classFolder, const Vantu::CString& names,
                  const Vantu::CString& except);

@@ -34,6 +34,7 @@ TEST(EntryNameTest, NamesAreDecodedAsTheArchiveMeansThem) {
       {"flagged UTF-8", "h\xC3\xA9llo w\xC3\xB6rld.txt", Unzip::kUtf8Flag, "", 0, "h\u00E9llo w\u00F6rld.txt"},
       {"code page 437", "Stra\xE1" "e/\x81" "ber.txt", 0, "", 0, "Stra\u00DFe/\u00FCber.txt"},
       {"437 box drawing and the last byte", "\xC9\xFF", 0, "", 0, "\u2554\u00A0"},
+      {"437's first byte past ASCII", "\x80", 0, "", 0, "\u00C7"},
       {"ASCII either way", "novra3/A.class", 0, "", 0, "novra3/A.class"},
       {"Unicode path field", "h?llo.txt", 0, timestamp + UnicodePathField("h?llo.txt", "h\u00E9llo.txt"), 0,
        "h\u00E9llo.txt"},

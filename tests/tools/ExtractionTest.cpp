@@ -1,5 +1,5 @@
 // The checks unzip.exe makes before it writes the first file: each refusal
-// with the status it gives, and what passes with the data kept for writing.
+// with the status it gives, and what passes.
 #include "tools/unzip/Extraction.h"
 
 #include <gtest/gtest.h>
@@ -58,17 +58,16 @@ TEST(ExtractionTest, EachCheckGivesItsOwnStatus) {
   EXPECT_EQ(Unzip::kNoArchive, notZip.status);
   EXPECT_EQ(0u, notZip.message.find("x.jar: not a zip archive")) << notZip.message;
 
-  // A CRC that does not match is found by the checking pass, before
-  // anything is written, and names the entry.
-  std::string damaged = archive;
-  damaged[14] ^= 0x01;  // the local header's CRC-32
-  damaged[archive.find("PK\x01\x02") + 16] ^= 0x01;  // and the directory's
-  const Unzip::Fault crc = Refusal(damaged);
-  EXPECT_EQ(Unzip::kDamaged, crc.status);
-  EXPECT_EQ("novra/A.class: damaged archive (CRC mismatch)", crc.message);
+  // Each of the archive as a whole names the archive.
+  std::string counted = archive;
+  counted[counted.size() - 12] = 2;  // the end record's total count
+  counted[counted.size() - 14] = 2;  // and this disk's
+  const Unzip::Fault miscounted = Refusal(counted);
+  EXPECT_EQ(Unzip::kDamaged, miscounted.status);
+  EXPECT_EQ(0u, miscounted.message.find("x.jar: damaged archive")) << miscounted.message;
 }
 
-TEST(ExtractionTest, WhatPassesIsKeptForTheWritingInTheArchivesOrder) {
+TEST(ExtractionTest, WhatPassesComesInTheArchivesOrder) {
   ZipWriter zip;
   zip.Add("novra3/", "", false);
   zip.Add("novra3/A.class", std::string(5000, 'a'), true);
@@ -82,12 +81,77 @@ TEST(ExtractionTest, WhatPassesIsKeptForTheWritingInTheArchivesOrder) {
       << fault.message;
   ASSERT_EQ(3u, extraction.items.size());
   EXPECT_EQ("novra3", extraction.items[0].relative);
-  EXPECT_FALSE(extraction.items[0].kept) << "a folder has no data";
+  EXPECT_TRUE(extraction.items[0].entry.IsDirectory());
   EXPECT_EQ("novra3\\A.class", extraction.items[1].relative);
-  EXPECT_TRUE(extraction.items[1].kept);
-  EXPECT_EQ(std::string(5000, 'a'), extraction.items[1].data);
+  EXPECT_EQ(5000u, extraction.items[1].entry.size);
   EXPECT_EQ("org\\novra\\B.class", extraction.items[2].relative);
-  EXPECT_EQ("b", extraction.items[2].data);
+}
+
+// The bounds are what the usage text says: a file under 64 folders and the
+// 64th folder pass, one more is refused; a file's full path may be 259
+// UTF-16 units, a folder's 247.
+TEST(ExtractionTest, TheBoundsAreExact) {
+  const auto nested = [](int folders, const std::string& last) {
+    std::string name;
+    for (int i = 0; i < folders; ++i) name += "d/";
+    return name + last;
+  };
+  // A target whose full path leaves room for exactly n units below it: the
+  // directory, a separator, then the entry.
+  const auto target = [](size_t length) { return "C:\\" + std::string(length - 3, 't'); };
+  const struct {
+    const char* what;
+    std::string directory;
+    std::string entry;
+    bool passes;
+  } rows[] = {
+      {"a file under 64 folders", kDirectory, nested(64, "x.txt"), true},
+      {"a file under 65 folders", kDirectory, nested(65, "x.txt"), false},
+      {"the 64th folder", kDirectory, nested(64, ""), true},
+      {"the 65th folder", kDirectory, nested(65, ""), false},
+      {"a file whose full path is 259 units", target(200), std::string(58, 'f'), true},
+      {"a file whose full path is 260 units", target(200), std::string(59, 'f'), false},
+      {"a folder whose full path is 247 units", target(200), std::string(46, 'g') + "/", true},
+      {"a folder whose full path is 248 units", target(200), std::string(47, 'g') + "/", false},
+      {"a file in a folder of 248 units", target(200), std::string(47, 'g') + "/f", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ZipWriter zip;
+    zip.Add(row.entry, row.entry.back() == '/' ? "" : "x", false);
+    Unzip::Extraction extraction;
+    Unzip::Fault fault;
+    EXPECT_EQ(row.passes,
+              Unzip::CheckExtraction(zip.Finish(), "x.jar", {}, row.directory, '\\', extraction, fault))
+        << fault.message;
+    if (!row.passes) {
+      EXPECT_EQ(Unzip::kRefused, fault.status);
+    }
+  }
+}
+
+// What bsdtar and others write: a "./" entry for the target itself, and "."
+// inside names.
+TEST(ExtractionTest, DotComponentsNameWhatThePeersRead) {
+  ZipWriter zip;
+  zip.Add("./", "", false);
+  zip.Add("./a.txt", "a", false);
+  zip.Add("./dir/", "", false);
+  zip.Add("dir/./b.txt", "b", false);
+  Unzip::Extraction extraction;
+  Unzip::Fault fault;
+  ASSERT_TRUE(Unzip::CheckExtraction(zip.Finish(), "x.jar", {}, kDirectory, '\\', extraction, fault)) << fault.message;
+  ASSERT_EQ(3u, extraction.items.size()) << "the target itself is no entry to make";
+  EXPECT_EQ("a.txt", extraction.items[0].relative);
+  EXPECT_EQ("dir", extraction.items[1].relative);
+  EXPECT_EQ("dir\\b.txt", extraction.items[2].relative);
+
+  ZipWriter climb;
+  climb.Add("./../escaped.txt", "x", false);
+  EXPECT_EQ(Unzip::kRefused, Refusal(climb.Finish()).status);
+  ZipWriter dotFile;
+  dotFile.Add(".", "a file with no name", false);
+  EXPECT_EQ(Unzip::kRefused, Refusal(dotFile.Finish()).status);
 }
 
 }  // namespace

@@ -86,7 +86,11 @@ TEST(ZipArchiveTest, EntriesStayInsideTheTarget) {
       {"C:evil.txt", false, ""},
       {"file.txt:stream", false, ""},
       {"", false, ""},
-      {"./", false, ""},
+      {"./", true, ""},  // the target itself
+      {".", true, ""},
+      {"./a.txt", true, "a.txt"},
+      {"a/./b.txt", true, "a\\b.txt"},
+      {"./../evil.txt", false, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.name);
@@ -249,7 +253,10 @@ TEST(ZipArchiveTest, AFileWhereAFolderIsNeededClashes) {
       {"a file, then a folder below it", {{"a", false}, {"a\\b", false}}, "a"},
       {"a folder below, then the file", {{"a\\b", false}, {"a", false}}, "a"},
       {"names that sort between", {{"a", false}, {"a b", false}, {"a-c", false}, {"a\\d", false}}, "a"},
-      {"a folder entry and a file of its name", {{"a", true}, {"A", false}}, "a"},
+      {"a folder entry and a file of its name", {{"a", true}, {"A", false}}, "A"},
+      {"letters beyond ASCII fold too", {{"\xC3\x89", false}, {"\xC3\xA9\\x", false}}, "\xC3\x89"},
+      {"a final sigma is a sigma", {{"\xCF\x82", true}, {"\xCE\xA3", false}}, "\xCE\xA3"},
+      {"a dotted capital I is no i", {{"\xC4\xB0", false}, {"i\\x", false}}, ""},
       {"case does not tell them apart", {{"Dir\\x", false}, {"dir", false}}, "dir"},
       {"a longer file name is no folder", {{"ab", false}, {"a\\b", false}}, ""},
   };
@@ -258,6 +265,63 @@ TEST(ZipArchiveTest, AFileWhereAFolderIsNeededClashes) {
     std::string clash;
     EXPECT_EQ(*row.clash != '\0', Unzip::FindClash(row.paths, '\\', clash));
     EXPECT_EQ(row.clash, clash);
+  }
+}
+
+// Every entry the central directory holds, or nothing: the directory's own
+// offset and size say where it ends, and the end record's counts must agree
+// with what it holds.
+TEST(ZipArchiveTest, TheEndRecordAndTheDirectoryAgree) {
+  ZipWriter zip;
+  zip.Add("a.txt", "first", false);
+  zip.Add("b.txt", "second", true);
+  zip.Add("c.txt", "third", false);
+  const std::string good = zip.Finish();
+  const size_t end = good.size() - 22;
+  const auto put16 = [](std::string& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  const auto get32 = [](const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+  };
+  const auto counts = [&](uint16_t onThisDisk, uint16_t total) {
+    std::string bytes = good;
+    put16(bytes, end + 8, onThisDisk);
+    put16(bytes, end + 10, total);
+    return bytes;
+  };
+  const auto directorySize = [&](int32_t change) {
+    std::string bytes = good;
+    const uint32_t size = get32(bytes, end + 12) + static_cast<uint32_t>(change);
+    for (int i = 0; i < 4; ++i) bytes[end + 12 + i] = static_cast<char>(size >> (8 * i));
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    Unzip::Status status;  // kDone: read whole
+  } rows[] = {
+      {"counts that agree", good, Unzip::kDone},
+      {"one entry fewer counted", counts(2, 2), Unzip::kDamaged},
+      {"one entry more counted", counts(4, 4), Unzip::kDamaged},
+      {"a directory that ends inside its last entry", directorySize(-5), Unzip::kDamaged},
+      {"a directory that ends inside its last entry's header", directorySize(-40), Unzip::kDamaged},
+      {"a count for this disk other than the total", counts(2, 3), Unzip::kUnsupported},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<Unzip::Entry> entries;
+    Unzip::Fault fault;
+    const bool read = Unzip::ReadDirectory(row.bytes, entries, fault);
+    EXPECT_EQ(row.status == Unzip::kDone, read) << fault.message;
+    if (read) {
+      EXPECT_EQ(3u, entries.size());
+    } else {
+      EXPECT_EQ(row.status, fault.status) << fault.message;
+    }
   }
 }
 

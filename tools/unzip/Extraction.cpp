@@ -31,13 +31,14 @@ const char* NameRefusal(const std::string& directory, const std::string& relativ
       base + (parent == 0 ? 0 : 1 + Utf16Length(relative.substr(0, parent))) > kMaxFolderPath) {
     return "refusing entry whose path would be longer than Windows allows: ";
   }
-  if (Depth(relative, separator) > kMaxDepth) return "refusing entry nested deeper than 64 folders: ";
+  // The folders it lies in: all its names for a folder, all but the last for a file.
+  if (Depth(relative, separator) - (folder ? 0 : 1) > kMaxDepth) return "refusing entry nested deeper than 64 folders: ";
   return nullptr;
 }
 
 }  // namespace
 
-bool CheckExtraction(const std::string& archive, const std::string& archiveName, const Selection& selection,
+bool CheckExtraction(std::string_view archive, const std::string& archiveName, const Selection& selection,
                      const std::string& directory, char separator, Extraction& extraction, Fault& fault) {
   // Faults of the archive as a whole name the archive.
   const auto ofArchive = [&] {
@@ -55,10 +56,12 @@ bool CheckExtraction(const std::string& archive, const std::string& archiveName,
   for (const Entry& entry : entries) {
     if (!Selected(entry, selection)) continue;
     std::string relative;
-    if (!SafeRelativePath(entry.name, separator, relative)) {
+    if (!SafeRelativePath(entry.name, separator, relative) || (relative.empty() && !entry.IsDirectory())) {
       fault = {kRefused, "refusing entry outside the target directory: " + entry.name};
       return false;
     }
+    // "./": the target folder itself, which is made anyway.
+    if (relative.empty()) continue;
     if (const char* refusal = NameRefusal(directory, relative, entry.IsDirectory(), separator)) {
       fault = {kRefused, refusal + entry.name};
       return false;
@@ -77,28 +80,8 @@ bool CheckExtraction(const std::string& archive, const std::string& archiveName,
   }
   if (!CheckSizesAndOverlaps(archive, entries, written, fault)) return ofArchive();
 
-  // Every entry's data inflated and checked, one at a time, before the first
-  // one is written. The first kKeptBytes of it are kept for the writing, so
-  // that an archive of ordinary size is inflated once; the rest is inflated
-  // again when it is written.
   extraction.items.resize(written.size());
-  size_t keptBytes = 0;
-  std::string data;
-  for (size_t i = 0; i < written.size(); ++i) {
-    Extraction::Item& item = extraction.items[i];
-    item.entry = written[i];
-    item.relative = std::move(paths[i].first);
-    if (item.entry.IsDirectory()) continue;
-    if (!ReadData(archive, item.entry, data, fault)) {
-      fault.message = item.entry.name + ": " + fault.message;
-      return false;
-    }
-    if (data.size() <= kKeptBytes - keptBytes) {
-      keptBytes += data.size();
-      item.data.swap(data);
-      item.kept = true;
-    }
-  }
+  for (size_t i = 0; i < written.size(); ++i) extraction.items[i] = {written[i], std::move(paths[i].first)};
   return true;
 }
 

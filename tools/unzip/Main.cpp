@@ -3,27 +3,29 @@
 //   unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]
 // -o overwrites existing files (without it they are kept); -d names the
 // directory to extract into (made when missing); -x excludes the entries that
-// match any PATTERN ('*' and '?' wildcards). Nothing is written before every
-// check of Extraction.h has passed, every entry to be written inflated and
-// its CRC-32 compared included: a damaged, hostile or partly unsupported
-// archive leaves the target as it was. What can still stop the writing
-// half-way is the disk itself (full, or a file that cannot be created).
+// match any PATTERN ('*' and '?' wildcards). All or nothing: every entry is
+// checked (Extraction.h) and written into a staging folder of the tool's own
+// inside the target, inflated and its CRC-32 compared as it goes; only when
+// every entry is there are they moved into place, a folder the target does
+// not have yet in one move. A damaged, hostile or partly unsupported
+// archive, or a disk that fills up while staging, leaves the target as it
+// was. What can still stop the moves half-way is a file in the target that
+// cannot be replaced (in use). Memory: the archive is mapped, not read, and
+// one entry's data (at most 256 MB) is held at a time.
 // Names are taken as the archive means them (EntryName.h) and files are made
 // by their UTF-16 names; the command line is read in UTF-16 too, so a folder
 // of any name can be the target. The exit status (Fault.h) follows
 // Info-ZIP's own, with a message on standard error.
-#include <algorithm>
-#include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DirectHandle.h"
+#include "tools/unzip/CaseFold.h"
 #include "tools/unzip/EntryName.h"
 #include "tools/unzip/Extraction.h"
-
-// Patterns such as META-INF/* reach the program as typed, not expanded.
-int _dowildcard = 0;
 
 namespace {
 
@@ -40,31 +42,71 @@ struct Options {
   Unzip::Selection selection;
 };
 
-// Writes the texts one after the other. Plain fputs: the formatted output
-// functions would link a formatter of their own into the tool.
-void Print(std::FILE* out, std::initializer_list<const char*> texts) {
-  for (const char* text : texts) std::fputs(text, out);
-}
+// The tool's standard output or error, written in blocks (one write per
+// line to a console costs more than the extraction), each line ended with
+// CR LF as the C run-time's text mode would. Plain Win32 writes: the C
+// run-time's streams would bring their formatter and data imports.
+class Output {
+ public:
+  explicit Output(DWORD which) : which_(which) {}
+  ~Output() { Flush(); }
+  void Print(std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+      for (const char* c = text; *c != '\0'; ++c) {
+        if (*c == '\n') Put('\r');
+        Put(*c);
+      }
+    }
+  }
+  void Flush() {
+    DWORD written = 0;
+    if (used_ > 0) WriteFile(GetStdHandle(which_), buffer_, static_cast<DWORD>(used_), &written, nullptr);
+    used_ = 0;
+  }
+
+ private:
+  void Put(char c) {
+    if (used_ == sizeof buffer_) Flush();
+    buffer_[used_++] = c;
+  }
+  DWORD which_;
+  size_t used_ = 0;
+  char buffer_[1 << 14];
+};
+Output gOut(STD_OUTPUT_HANDLE);
+Output gError(STD_ERROR_HANDLE);
 
 int Fail(const Unzip::Fault& fault) {
-  Print(stderr, {"unzip: ", fault.message.c_str(), "\n"});
+  gError.Print({"unzip: ", fault.message.c_str(), "\n"});
   return fault.status;
 }
 
-// A path of this tool (UTF-8, checked against kMaxPath before) as the
-// UTF-16 name Windows takes.
-struct WidePath {
-  explicit WidePath(const std::string& path) { ok = Unzip::ToUtf16(path, reinterpret_cast<char16_t*>(text), kSize); }
-  static constexpr size_t kSize = Unzip::kMaxPath + 1;
-  wchar_t text[kSize];
-  bool ok;
+// A UTF-8 path as the UTF-16 name the wide-character calls take (empty
+// when it is not UTF-8).
+class WideName {
+ public:
+  explicit WideName(const std::string& path) : units_(new char16_t[Unzip::Utf16Length(path) + 1]) {
+    if (!Unzip::ToUtf16(path, units_.get(), Unzip::Utf16Length(path) + 1)) units_[0] = 0;
+  }
+  operator const wchar_t*() const { return reinterpret_cast<const wchar_t*>(units_.get()); }
+
+ private:
+  std::unique_ptr<char16_t[]> units_;
 };
 
+// A full path in the form that takes any length ("\\?\C:\...",
+// "\\?\UNC\server\share\..."): staged paths are longer than the final
+// ones, which the checks hold to MAX_PATH.
+std::string Long(const std::string& full) {
+  if (full.compare(0, 2, "\\\\") == 0) return "\\\\?\\UNC\\" + full.substr(2);
+  return "\\\\?\\" + full;
+}
+
 // What a failed write of path says: a full disk has a status of its own.
-int WriteFailure(const std::string& path) {
+Unzip::Fault WriteFault(const std::string& path) {
   const DWORD error = GetLastError();
-  return Fail({error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Unzip::kDiskFull : Unzip::kRefused,
-               "cannot write " + path});
+  return {error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? Unzip::kDiskFull : Unzip::kRefused,
+          "cannot write " + path};
 }
 
 bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& error) {
@@ -100,8 +142,10 @@ bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& err
     error =
         "no archive named\n"
         "usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]\n"
-        "At most 256 MB are written, and nothing before every entry to be written has been inflated and its\n"
-        "CRC-32 checked; only a disk that fills up, or a file that cannot be created, stops it half-way.\n"
+        "All or nothing: every entry is checked, inflated and its CRC-32 compared into a staging folder\n"
+        "inside DIR before any is moved into place; a damaged archive or a disk that fills up leaves DIR as\n"
+        "it was, and only a file in DIR that cannot be replaced stops the moves half-way. At most 256 MB are\n"
+        "written; memory holds the archive's directory and one entry at a time (the archive is mapped).\n"
         "Exit status: 0 done, 2 damaged archive, 3 refused or cannot write, 9 no archive, 10 bad command\n"
         "line, 11 no matching member, 50 disk full, 81 unsupported method, encryption, zip64 or split archive.";
     return false;
@@ -109,120 +153,264 @@ bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& err
   return true;
 }
 
-// The largest archive the tool reads (it is held in memory whole).
+// The largest archive the tool reads.
 constexpr DWORD kMaxArchiveSize = 1u << 30;
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const WidePath name(path);
-  if (!name.ok) return false;
-  const DirectHandle file(CreateFileW(name.text, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.IsValid()) return false;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file.Get(), &high);
-  if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxArchiveSize) return false;
-  bytes.resize(size);
-  DWORD read = 0;
-  return ReadFile(file.Get(), bytes.data(), size, &read, nullptr) && read == size;
-}
+// The archive, mapped for reading, and held so that no one writes, renames
+// or deletes it while the tool reads it.
+class MappedArchive {
+ public:
+  bool Open(const std::string& path) {
+    file_ = DirectHandle(CreateFileW(WideName(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file_.IsValid()) return false;
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file_.Get(), &high);
+    if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxArchiveSize) return false;
+    if (size == 0) return true;  // no mapping of nothing: an empty view
+    mapping_ = DirectHandle(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping_.IsValid()) return false;
+    view_ = static_cast<const char*>(MapViewOfFile(mapping_.Get(), FILE_MAP_READ, 0, 0, 0));
+    size_ = size;
+    return view_ != nullptr;
+  }
+  ~MappedArchive() {
+    if (view_ != nullptr) UnmapViewOfFile(view_);
+  }
+  std::string_view View() const { return std::string_view(view_ != nullptr ? view_ : "", size_); }
+
+ private:
+  DirectHandle file_;
+  DirectHandle mapping_;
+  const char* view_ = nullptr;
+  size_t size_ = 0;
+};
 
 // The target directory as a full path, so that the length checks count
 // what Windows counts. False when it cannot be made full.
 bool FullDirectory(std::string& directory) {
-  const WidePath given(directory);
-  wchar_t full[WidePath::kSize];
-  const DWORD length = given.ok ? GetFullPathNameW(given.text, WidePath::kSize, full, nullptr) : 0;
-  return length != 0 && length < WidePath::kSize && Unzip::FromUtf16(reinterpret_cast<const char16_t*>(full), directory);
+  wchar_t full[Unzip::kMaxPath + 1];
+  const DWORD length = GetFullPathNameW(WideName(directory), Unzip::kMaxPath + 1, full, nullptr);
+  return length != 0 && length <= Unzip::kMaxPath &&
+         Unzip::FromUtf16(reinterpret_cast<const char16_t*>(full), directory);
 }
 
 // Makes the folder path and whatever of its parents is missing: one call for
 // a folder whose parent is there, as in most archives, and a climb only when
-// the parent is missing too. A name that exists as a file is left for the
-// file's own creation to fail on.
-bool MakeFolders(const std::string& path) {
-  const WidePath name(path);
-  if (!name.ok) return false;
-  if (CreateDirectoryW(name.text, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return true;
+// the parent is missing too. made receives each folder made, outermost
+// first. A name that exists as a file fails.
+bool MakeFolders(const std::string& path, std::vector<std::string>* made = nullptr) {
+  if (CreateDirectoryW(WideName(path), nullptr)) {
+    if (made != nullptr) made->push_back(path);
+    return true;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    const DWORD attributes = GetFileAttributesW(WideName(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
   const size_t slash = path.find_last_of('\\');
-  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::string::npos || slash == 0 || path[slash - 1] == ':') {
+  if (GetLastError() != ERROR_PATH_NOT_FOUND || slash == std::string::npos || slash == 0 || path[slash - 1] == ':' ||
+      path[slash - 1] == '?') {
     return false;
   }
-  return MakeFolders(path.substr(0, slash)) &&
-         (CreateDirectoryW(name.text, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  if (!MakeFolders(path.substr(0, slash), made)) return false;
+  if (!CreateDirectoryW(WideName(path), nullptr)) return false;
+  if (made != nullptr) made->push_back(path);
+  return true;
 }
 
-// Writes data to a file of that name, replacing one that is there. The
-// close is part of the write: it can report data the system kept back.
-bool WriteWholeFile(const wchar_t* name, const std::string& data) {
-  DirectHandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+// Writes data to a new file of that name. A write that takes part of the
+// data (the disk filled up on the way) is followed by one for the rest, so
+// that the call that fails says why. The close is part of the write: it can
+// report data the system kept back.
+bool WriteNewFile(const std::string& name, std::string_view data) {
+  DirectHandle file(CreateFileW(WideName(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
-  DWORD written = 0;
-  if (!data.empty() &&
-      !(WriteFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr) && written == data.size())) {
-    return false;  // the write's error, not the close's, says why
+  while (!data.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    data.remove_prefix(written);
   }
   return file.Close();
 }
 
+// The names in a folder, without "." and "..", each with whether it is a
+// folder.
+std::vector<std::pair<std::string, bool>> Listing(const std::string& folder) {
+  std::vector<std::pair<std::string, bool>> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WideName(folder + "\\*"), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name;
+    if (!Unzip::FromUtf16(reinterpret_cast<const char16_t*>(found.cFileName), name)) continue;
+    if (name != "." && name != "..") names.emplace_back(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Removes a tree the tool made itself (nothing in it is anyone else's, and
+// it holds no link).
+void RemoveOwnTree(const std::string& folder) {
+  for (const auto& [name, isFolder] : Listing(folder)) {
+    const std::string path = folder + "\\" + name;
+    if (isFolder) {
+      RemoveOwnTree(path);
+    } else {
+      DeleteFileW(WideName(path));
+    }
+  }
+  RemoveDirectoryW(WideName(folder));
+}
+
+// The tool's own folder inside the target, where every entry is written
+// before any of them is moved into place; gone when the object is.
+class Staging {
+ public:
+  // target: the full target path (UTF-8, no trailing separator). Makes the
+  // target when missing (and takes it back if the extraction fails) and a
+  // folder of the tool's own inside it that no entry of the archive names.
+  bool Begin(const std::string& target, const Unzip::Extraction& extraction) {
+    target_ = Long(target);
+    if (!MakeFolders(target_, &madeTarget_)) return false;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      std::string name = ".unzip-staging-";
+      for (DWORD id = GetCurrentProcessId() * 100 + attempt; id != 0; id /= 10) name.insert(15, 1, static_cast<char>('0' + id % 10));
+      bool named = false;
+      for (const auto& item : extraction.items) {
+        named = named || Unzip::FoldedName(item.relative.substr(0, item.relative.find(kSeparator))) ==
+                             Unzip::FoldedName(name);
+      }
+      if (named) continue;
+      const std::string folder = target_ + "\\" + name;
+      if (CreateDirectoryW(WideName(folder), nullptr)) {
+        SetFileAttributesW(WideName(folder), FILE_ATTRIBUTE_HIDDEN);
+        root_ = folder;
+        return true;
+      }
+      if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    Discard();
+    return false;
+  }
+
+  // Where an entry's relative path (native separators) is staged.
+  std::string Staged(const std::string& relative) const { return root_ + "\\" + relative; }
+
+  // Moves what is staged into the target: a name the target lacks in one
+  // move (a folder with everything in it), a folder it has by merging into
+  // it, a file it has replaced only when overwrite (else kept, and said).
+  // False, with failed set to the final path, when a move fails or a file
+  // meets a folder of its name (or the reverse).
+  bool MoveIntoPlace(bool overwrite, const std::string& target, std::string& failed) {
+    return Merge(root_, target_, target, overwrite, failed);
+  }
+
+  // Takes back whatever of the staging is left, and the target when the tool
+  // made it and the extraction failed.
+  void Discard() {
+    if (!root_.empty()) RemoveOwnTree(root_);
+    root_.clear();
+    for (auto it = madeTarget_.rbegin(); it != madeTarget_.rend(); ++it) RemoveDirectoryW(WideName(*it));
+    madeTarget_.clear();
+  }
+  void Finish() {
+    if (!root_.empty()) RemoveOwnTree(root_);
+    root_.clear();
+    madeTarget_.clear();
+  }
+  ~Staging() { Discard(); }
+
+ private:
+  bool Merge(const std::string& from, const std::string& to, const std::string& shown, bool overwrite,
+             std::string& failed) {
+    for (const auto& [name, isFolder] : Listing(from)) {
+      const std::string source = from + "\\" + name;
+      const std::string destination = to + "\\" + name;
+      const std::string target = shown + kSeparator + name;
+      const DWORD there = GetFileAttributesW(WideName(destination));
+      if (there == INVALID_FILE_ATTRIBUTES) {
+        if (!MoveFileW(WideName(source), WideName(destination))) {
+          failed = target;
+          return false;
+        }
+        continue;
+      }
+      const bool folderThere = (there & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      if (folderThere != isFolder) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        failed = target;
+        return false;
+      }
+      if (isFolder) {
+        if (!Merge(source, destination, target, overwrite, failed)) return false;
+      } else if (!overwrite) {
+        gOut.Print({"   skipping: ", target.c_str(), " (exists)\n"});
+      } else if (!MoveFileExW(WideName(source), WideName(destination), MOVEFILE_REPLACE_EXISTING)) {
+        failed = target;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string target_;
+  std::string root_;
+  std::vector<std::string> madeTarget_;
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  // Progress lines go out in blocks: one write per line to a console costs
-  // more than the extraction.
-  static char progress[1 << 14];
-  std::setvbuf(stdout, progress, _IOFBF, sizeof progress);
   Options options;
   std::string error;
   if (!ParseArguments(argc, argv, options, error)) return Fail({Unzip::kBadCommandLine, error});
   if (!FullDirectory(options.directory)) return Fail({Unzip::kRefused, "cannot use the directory " + options.directory});
   while (options.directory.size() > 3 && options.directory.back() == kSeparator) options.directory.pop_back();
 
-  std::string archive;
-  if (!ReadWholeFile(options.archive, archive)) return Fail({Unzip::kNoArchive, "cannot read " + options.archive});
+  MappedArchive archive;
+  if (!archive.Open(options.archive)) return Fail({Unzip::kNoArchive, "cannot read " + options.archive});
   Unzip::Extraction extraction;
   Unzip::Fault fault;
-  if (!Unzip::CheckExtraction(archive, options.archive, options.selection, options.directory, kSeparator, extraction,
-                              fault)) {
+  if (!Unzip::CheckExtraction(archive.View(), options.archive, options.selection, options.directory, kSeparator,
+                              extraction, fault)) {
     return Fail(fault);
   }
-  if (!MakeFolders(options.directory)) return Fail({Unzip::kRefused, "cannot create " + options.directory});
 
-  Print(stdout, {"Archive:  ", options.archive.c_str(), "\n"});
-  // The folders made or found so far (sorted, as the tool spells them): each
-  // costs one folder call, however the archive orders its entries.
-  std::vector<std::string> madeFolders{options.directory};
-  const auto makeOnce = [&madeFolders](const std::string& folder) {
-    const auto at = std::lower_bound(madeFolders.begin(), madeFolders.end(), folder);
-    if (at != madeFolders.end() && *at == folder) return true;
-    if (!MakeFolders(folder)) return false;
-    madeFolders.insert(at, folder);
-    return true;
-  };
+  Staging staging;
+  if (!staging.Begin(options.directory, extraction)) return Fail(WriteFault(options.directory));
+  gOut.Print({"Archive:  ", options.archive.c_str(), "\n"});
+  // Every entry inflated, checked against its CRC-32 and written into the
+  // staging folder, one at a time; the first that fails takes it all back.
   std::string data;
-  for (Unzip::Extraction::Item& item : extraction.items) {
+  for (const Unzip::Extraction::Item& item : extraction.items) {
     const Unzip::Entry& entry = item.entry;
     const std::string target = options.directory + kSeparator + item.relative;
+    const std::string staged = staging.Staged(item.relative);
     if (entry.IsDirectory()) {
-      if (!makeOnce(target)) return Fail({Unzip::kRefused, "cannot create " + target});
-      Print(stdout, {"   creating: ", target.c_str(), "\n"});
+      if (!MakeFolders(staged)) return Fail(WriteFault(target));
+      gOut.Print({"   creating: ", target.c_str(), "\n"});
       continue;
     }
-    const WidePath name(target);
-    if (!name.ok) return WriteFailure(target);
-    if (!options.overwrite && GetFileAttributesW(name.text) != INVALID_FILE_ATTRIBUTES) {
-      Print(stdout, {"   skipping: ", target.c_str(), " (exists)\n"});
-      continue;
-    }
-    if (item.kept) {
-      data.swap(item.data);
-    } else if (!Unzip::ReadData(archive, entry, data, fault)) {
+    if (!Unzip::ReadData(archive.View(), entry, data, fault)) {
       fault.message = entry.name + ": " + fault.message;
       return Fail(fault);
     }
-    const std::string folder = target.substr(0, target.find_last_of(kSeparator));
-    if (!makeOnce(folder)) return Fail({Unzip::kRefused, "cannot create " + folder});
-    if (!WriteWholeFile(name.text, data)) return WriteFailure(target);
-    Print(stdout, {entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
+    const size_t slash = staged.find_last_of('\\');
+    if (!MakeFolders(staged.substr(0, slash)) || !WriteNewFile(staged, data)) return Fail(WriteFault(target));
+    gOut.Print({entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
+  std::string failed;
+  if (!staging.MoveIntoPlace(options.overwrite, options.directory, failed)) {
+    const Unzip::Fault moved = WriteFault(failed);
+    staging.Finish();  // what was moved stays where it is
+    return Fail(moved);
+  }
+  staging.Finish();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/unzip/CaseFold.h"
 #include "tools/unzip/EntryName.h"
 
 namespace Unzip {
@@ -21,17 +22,17 @@ constexpr size_t kLocalHeaderSize = 30;
 // Entries larger than this are refused rather than inflated into memory.
 constexpr uint32_t kMaxEntrySize = 256u << 20;
 
-uint16_t U16(const std::string& bytes, size_t at) {
+uint16_t U16(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
-uint32_t U32(const std::string& bytes, size_t at) { return U16(bytes, at) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16; }
+uint32_t U32(std::string_view bytes, size_t at) { return U16(bytes, at) | static_cast<uint32_t>(U16(bytes, at + 2)) << 16; }
 
-bool Fits(const std::string& bytes, size_t at, size_t count) { return at <= bytes.size() && count <= bytes.size() - at; }
+bool Fits(std::string_view bytes, size_t at, size_t count) { return at <= bytes.size() && count <= bytes.size() - at; }
 
 }  // namespace
 
-bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Fault& fault) {
+bool ReadDirectory(std::string_view archive, std::vector<Entry>& entries, Fault& fault) {
   entries.clear();
   if (archive.size() < kEndRecordSize) {
     fault = {kNoArchive, "not a zip archive (too short)"};
@@ -74,9 +75,12 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Faul
     return false;
   }
 
+  // The directory's own offset and size say where it ends; every entry it
+  // holds is read, and the end record's count must agree with them.
   size_t at = directoryOffset;
-  for (uint16_t i = 0; i < count; ++i) {
-    if (!Fits(archive, at, kCentralHeaderSize) || U32(archive, at) != kCentralSignature) {
+  const size_t directoryEnd = size_t{directoryOffset} + directorySize;
+  while (at < directoryEnd) {
+    if (directoryEnd - at < kCentralHeaderSize || U32(archive, at) != kCentralSignature) {
       fault = {kDamaged, "damaged archive (bad central directory entry)"};
       return false;
     }
@@ -95,8 +99,8 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Faul
       return false;
     }
     entry.localHeaderOffset += static_cast<uint32_t>(shift);
-    if (!Fits(archive, at + kCentralHeaderSize, size_t{nameLength} + extraLength + commentLength)) {
-      fault = {kDamaged, "damaged archive (entry name outside the file)"};
+    if (directoryEnd - at - kCentralHeaderSize < size_t{nameLength} + extraLength + commentLength) {
+      fault = {kDamaged, "damaged archive (an entry runs past the end of the central directory)"};
       return false;
     }
     const std::string stored(archive, at + kCentralHeaderSize, nameLength);
@@ -110,10 +114,15 @@ bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Faul
     entries.push_back(std::move(entry));
     at += kCentralHeaderSize + nameLength + extraLength + commentLength;
   }
+  if (entries.size() != count) {
+    fault = {kDamaged, "damaged archive (the end record counts " + std::to_string(count) + " entries, the central " +
+                           "directory holds " + std::to_string(entries.size()) + ")"};
+    return false;
+  }
   return true;
 }
 
-bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault) {
+bool DataRange(std::string_view archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault) {
   const size_t header = entry.localHeaderOffset;
   if (!Fits(archive, header, kLocalHeaderSize) || U32(archive, header) != kLocalSignature) {
     fault = {kDamaged, "damaged archive (bad local header)"};
@@ -125,13 +134,15 @@ bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, 
   return true;
 }
 
-bool CheckSizesAndOverlaps(const std::string& archive, const std::vector<Entry>& entries,
+bool CheckSizesAndOverlaps(std::string_view archive, const std::vector<Entry>& entries,
                            const std::vector<Entry>& written, Fault& fault) {
   uint64_t total = 0;
   for (const Entry& entry : written) total += entry.size;
   if (total > kMaxTotalSize) {
-    fault = {kRefused, "the entries would write " + std::to_string(total) + " bytes, more than the " +
-            std::to_string(kMaxTotalSize) + " allowed"};
+    // In MB, so that no 64-bit division is linked in for one message.
+    fault = {kRefused, "the entries would write " + std::to_string(static_cast<uint32_t>(total >> 20)) +
+                           " MB, more than the " + std::to_string(static_cast<uint32_t>(kMaxTotalSize >> 20)) +
+                           " MB allowed"};
     return false;
   }
   std::vector<std::pair<uint64_t, uint64_t>> ranges;
@@ -191,32 +202,40 @@ size_t Depth(const std::string& relative, char separator) {
 }
 
 bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char separator, std::string& clash) {
-  // Windows compares names without regard to case: "A" and "a" are one.
-  std::vector<std::pair<std::string, bool>> sorted = paths;
-  for (auto& [path, folder] : sorted) {
-    for (char& c : path) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  }
+  // Windows compares names without regard to case, letter by letter (CaseFold.h):
+  // "A" and "a" are one name, so are "É" and "é".
+  struct Key {
+    std::u16string name;
+    bool folder;
+    size_t index;
+    bool operator<(const Key& other) const {
+      return name != other.name ? name < other.name : folder < other.folder;
+    }
+  };
+  std::vector<Key> sorted;
+  sorted.reserve(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) sorted.push_back({FoldedName(paths[i].first), paths[i].second, i});
   std::sort(sorted.begin(), sorted.end());
   for (size_t i = 0; i < sorted.size(); ++i) {
-    const auto& [path, folder] = sorted[i];
+    const Key& key = sorted[i];
     // The same name as a folder and as a file.
-    bool found = i + 1 < sorted.size() && sorted[i + 1].first == path && sorted[i + 1].second != folder;
-    if (!folder) {
+    bool found = i + 1 < sorted.size() && sorted[i + 1].name == key.name && sorted[i + 1].folder != key.folder;
+    if (!key.folder) {
       // A file, and an entry below it: the first name that starts with
       // "<path>\" sorts first among them.
-      const std::string below = path + separator;
-      const auto next = std::lower_bound(sorted.begin(), sorted.end(), std::make_pair(below, false));
-      found = found || (next != sorted.end() && next->first.compare(0, below.size(), below) == 0);
+      const Key below{key.name + static_cast<char16_t>(separator), false, 0};
+      const auto next = std::lower_bound(sorted.begin(), sorted.end(), below);
+      found = found || (next != sorted.end() && next->name.compare(0, below.name.size(), below.name) == 0);
     }
     if (found) {
-      clash = path;
+      clash = paths[key.index].first;
       return true;
     }
   }
   return false;
 }
 
-bool ReadData(const std::string& archive, const Entry& entry, std::string& data, Fault& fault) {
+bool ReadData(std::string_view archive, const Entry& entry, std::string& data, Fault& fault) {
   data.clear();
   if (entry.flags & 0x1) {
     fault = {kUnsupported, "encrypted entries are not supported"};
@@ -289,7 +308,8 @@ bool SafeRelativePath(const std::string& name, char separator, std::string& rela
     }
     start = end + 1;
   }
-  return !relative.empty();
+  // Only "." components ("./", "."): the target folder itself.
+  return true;
 }
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,15 +27,18 @@ struct Entry {
 
 // Lists the entries of an archive held in memory. False, with fault set,
 // when the bytes are not a zip archive this tool can read.
-bool ReadDirectory(const std::string& archive, std::vector<Entry>& entries, Fault& fault);
+bool ReadDirectory(std::string_view archive, std::vector<Entry>& entries, Fault& fault);
 
 // The entry's data, inflated and checked against its CRC. False, with fault
 // set, for unsupported methods, encryption, damaged data or a CRC mismatch.
-bool ReadData(const std::string& archive, const Entry& entry, std::string& data, Fault& fault);
+bool ReadData(std::string_view archive, const Entry& entry, std::string& data, Fault& fault);
 
 // The entry's name as a relative path below the target directory, with
-// native separators ('\' on Windows). False for names that would land outside
-// it: absolute paths, drive letters or any ':', ".." components, empty names.
+// native separators ('\\' on Windows); "." components name nothing
+// ("./a.txt" and "a/./b.txt" are "a.txt" and "a\\b.txt"), and a name made of
+// them alone ("./") names the target itself: relative is empty. False for
+// names that would land outside it: absolute paths, drive letters or any
+// ':', ".." components, empty names.
 bool SafeRelativePath(const std::string& name, char separator, std::string& relative);
 
 // True when a component of relative (a SafeRelativePath result) is a name
@@ -48,20 +52,23 @@ bool HasReservedName(const std::string& relative, char separator);
 // < > : " | ? * or a control character.
 bool HasForbiddenCharacter(const std::string& relative);
 
-// How many names deep relative goes ("a\b\c" is 3).
+// How many names deep relative goes ("a\b\c" is 3: a file under two
+// folders, or a folder under two).
 size_t Depth(const std::string& relative, char separator);
-// The most names deep an entry may go.
+// The most folders an entry may lie in (a file under 64 folders, a folder
+// that is the 64th).
 inline constexpr size_t kMaxDepth = 64;
 
-// True, with clash set to a path of the clash (in lower case), when an
-// entry needs a folder where another entry is a file, or is a file where
-// another needs a folder (paths: each entry's relative path and whether it
-// is a folder; names compared as Windows does, without regard to case).
+// True, with clash set to the path of one entry of the clash (as it is
+// spelt), when an entry needs a folder where another entry is a file, or is
+// a file where another needs a folder (paths: each entry's relative path
+// and whether it is a folder; names compared as Windows compares them,
+// without regard to case, CaseFold.h).
 bool FindClash(const std::vector<std::pair<std::string, bool>>& paths, char separator, std::string& clash);
 
 // The bytes an entry's local header and data take in the archive:
 // [begin, end). False, with fault set, when the local header is not there.
-bool DataRange(const std::string& archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault);
+bool DataRange(std::string_view archive, const Entry& entry, uint64_t& begin, uint64_t& end, Fault& fault);
 
 // The largest sum of entry sizes the tool writes for one archive.
 inline constexpr uint64_t kMaxTotalSize = 256ull << 20;
@@ -70,7 +77,7 @@ inline constexpr uint64_t kMaxTotalSize = 256ull << 20;
 // the given entries add up to at most kMaxTotalSize, and no two entries of
 // the archive share bytes (a trick that makes a small archive unpack to a
 // huge one). False, with fault set, otherwise.
-bool CheckSizesAndOverlaps(const std::string& archive, const std::vector<Entry>& entries,
+bool CheckSizesAndOverlaps(std::string_view archive, const std::vector<Entry>& entries,
                            const std::vector<Entry>& written, Fault& fault);
 
 // Info-ZIP style wildcard match: '*' any run of characters ('/' included),

@@ -68,7 +68,10 @@ TEST(ArchiveListingTest, FoldersDirectlyUnderOrg) {
       {{"META-INF/MANIFEST.MF", "novra3/NovraApplet.class", "org/novra/util/Strings.class", "org/novra/Other.class"},
        "novra|"},
       {{"org/novra/", "org/w3c/dom/Node.class", "org/novra/x.class"}, "novra|w3c|"},
-      {{"org/readme.txt", "org/", "orgx/a/b", "Org/other/x", "x/org/y/z"}, ""},  // files, other roots, case
+      {{"org/readme.txt", "org/", "orgx/a/b", "x/org/y/z"}, ""},  // files, other roots
+      // As the tool reads names, and as Windows compares them.
+      {{"./", "./org/novra/A.class", "org/./w3c/x", "./org/./apache/"}, "novra|w3c|apache|"},
+      {{"Org/other/x", "ORG/Novra/", "org/novra/y", "org/OTHER/z"}, "other|Novra|"},
       {{"org/../x/y", "org/./y", "org/a:b/c", "org/nul/x", "org/trailing./x", "org//x"}, ""},
       {{"org/caf\xC3\xA9/x", "org/na\xEFve/x"}, ""},  // beyond ASCII: left to the record made afterwards
       {{"org/novra/a", "org/novrax/b", "org/xnovra/c"}, "novra|novrax|xnovra|"},

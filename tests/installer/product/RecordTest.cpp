@@ -53,6 +53,12 @@ TEST_F(RecordTest, OnlyUsableElementsAreAddedAndEachOnce) {
   EXPECT_STREQ("lib\\novra|lib\\w3c|novra|", list.GetText());
   AddPackages(list, "trustlib", CString("novra|apache|lib\\x|..|novra|"), CString("apache|"));
   EXPECT_STREQ("lib\\novra|lib\\w3c|novra|trustlib\\novra|", list.GetText()) << "what was there before is not ours";
+  // Windows takes "Novra" and "novra" for one folder: someone else's
+  // "novra" is not ours because the archive spells it "Novra".
+  AddPackages(list, "lib", CString("Apache|W3C|"), CString("apache|"));
+  EXPECT_STREQ("lib\\novra|lib\\w3c|novra|trustlib\\novra|", list.GetText());
+  AddElements(list, CString("LIB\\NOVRA|trustlib\\Novra|"));
+  EXPECT_STREQ("lib\\novra|lib\\w3c|novra|trustlib\\novra|", list.GetText());
 }
 
 TEST_F(RecordTest, TheRecordIsWrittenBeforeAndAfterPlacing) {
