@@ -1,5 +1,5 @@
-// The owner of a handle for programs that have no platform seam (unzip.exe,
-// the benchmark's programs): a UniqueAny whose release calls Windows
+// The owners of handles for programs that have no platform seam (unzip.exe,
+// the benchmark's programs): UniqueAny whose release calls Windows
 // directly.
 #pragma once
 
@@ -17,6 +17,17 @@ struct DirectHandleTraits {
   static void SetLastError(DWORD error) { ::SetLastError(error); }
 };
 
+// FindFirstFileW searches.
+struct DirectFindTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static bool IsValid(Type value) { return value != INVALID_HANDLE_VALUE; }
+  static bool Close(Type value) { return ::FindClose(value) != FALSE; }
+  static DWORD GetLastError() { return ::GetLastError(); }
+  static void SetLastError(DWORD error) { ::SetLastError(error); }
+};
+
 using DirectHandle = UniqueAny<DirectHandleTraits>;
+using DirectFind = UniqueAny<DirectFindTraits>;
 
 }  // namespace Vantu::Platform

@@ -7,46 +7,46 @@
 namespace Texts {
 
 // Captions, with the message-box type each goes with in the drivers.
-inline constexpr const char* kSuccessCaption = "Success!";
-inline constexpr const char* kWarningCaption = "Warning!";
-inline constexpr const char* kFatalErrorCaption = "Fatal Error!";
-inline constexpr const char* kErrorCaption = "Error!";
+inline constexpr char kSuccessCaption[] = "Success!";
+inline constexpr char kWarningCaption[] = "Warning!";
+inline constexpr char kFatalErrorCaption[] = "Fatal Error!";
+inline constexpr char kErrorCaption[] = "Error!";
 
 // The install's final box: the heading, then the VM lines (kMicrosoftVmLine,
 // kSunVmLine), an empty line and the steps' paragraphs.
-inline constexpr const char* kInstalledHeading =
+inline constexpr char kInstalledHeading[] =
     "Novra Browser Controls were installed for use with the following Java VMs:     \n\n";
-inline constexpr const char* kMicrosoftVmLine = "\tMicrosoft Java VM\n";
+inline constexpr char kMicrosoftVmLine[] = "\tMicrosoft Java VM\n";
 // Followed by the release ("1.4", "1.3" or the version named under the
 // plug-in key), ".<MicroVersion>" where one is read, and "\n".
-inline constexpr const char* kSunVmLine = "\tSun Java VM version ";
+inline constexpr char kSunVmLine[] = "\tSun Java VM version ";
 
 // The uninstall's final box.
-inline constexpr const char* kRemoved = "Novra Browser Controls removed";
-inline constexpr const char* kNotAllRemoved =
+inline constexpr char kRemoved[] = "Novra Browser Controls removed";
+inline constexpr char kNotAllRemoved[] =
     "Novra Browser Control uninstall complete.\nSome components couldn't be removed.";
 // Added to the uninstall's box when what is in use goes when Windows restarts.
-inline constexpr const char* kRestartSentence = "\n\nThe rest is removed when Windows restarts.";
+inline constexpr char kRestartSentence[] = "\n\nThe rest is removed when Windows restarts.";
 
 // The box shown at once when the Windows directory cannot be found.
-inline constexpr const char* kNoWindowsDirectory = "Unable to get Windows directory location";
+inline constexpr char kNoWindowsDirectory[] = "Unable to get Windows directory location";
 
 // The final box of an install that stopped because its own folder has no
 // name the program can use.
-inline constexpr const char* kUnnamedFolder =
+inline constexpr char kUnnamedFolder[] =
     "Novra Browser Controls were not installed: the name of the folder this program runs from cannot be used on "
     "this system.\n\nPlease move the program and the files delivered with it to a folder with a plainer name "
     "and start it again.\n";
 
 // The box of a run that found another install or uninstall going on.
-inline constexpr const char* kAnotherRun =
+inline constexpr char kAnotherRun[] =
     "Another installation or removal of Novra Browser Controls is in progress.\n\nPlease wait until it has "
     "finished, then start this program again.\n";
 
 // Above the usage text when the command line was not understood.
-inline constexpr const char* kBadCommandLine = "The command line was not understood.\n\n";
+inline constexpr char kBadCommandLine[] = "The command line was not understood.\n\n";
 // The usage text before its table of exit codes.
-inline constexpr const char* kUsage =
+inline constexpr char kUsage[] =
     "Installs Novra Browser Controls, or removes them with -u.\n\n"
     "DAZizarud.exe [-u] [/S | /quiet] [/LOG=path]\n\n"
     "-u\tremove the product\n"
@@ -57,8 +57,8 @@ inline constexpr const char* kUsage =
 
 // Paragraphs of the install steps, appended to the final box's text.
 // The Microsoft VM step.
-inline constexpr const char* kMicrosoftVmNotStarted = "Unable to install Novra for Microsoft VM.\n\n";
-inline constexpr const char* kMicrosoftVmNotExtracted = "Unable to extract Novra files for Microsoft VM installation.\n\n";
+inline constexpr char kMicrosoftVmNotStarted[] = "Unable to install Novra for Microsoft VM.\n\n";
+inline constexpr char kMicrosoftVmNotExtracted[] = "Unable to extract Novra files for Microsoft VM installation.\n\n";
 // The Sun plug-in step. The out-of-date notice: these three, then a tab,
 // the plug-in's download page and "\n\n".
 inline constexpr const char* kOutOfDateNotice[] = {
@@ -72,11 +72,11 @@ inline constexpr const char* kArchiveInUse[] = {
     "This is preventing installation for some Java VMs on your system.\n",
     "Please close all browser windows and repeat Browser Control installation.\n",
 };
-inline constexpr const char* kNoOperatingSystem = "Unable to determine operating system.\n";
-inline constexpr const char* kNoJavaHome = "Unable to determine Java Home directory.\n";
-inline constexpr const char* kJavaHomeMissing = "Java Home directory does not exist.\n";
-inline constexpr const char* kNoLibFolder = "Unable to create lib subdirectory.\n";
-inline constexpr const char* kNoAppletFolder = "Unable to create applet subdirectory.\n";
-inline constexpr const char* kNoApplicationDirectory = "Unable to determine temp directory.\n";
+inline constexpr char kNoOperatingSystem[] = "Unable to determine operating system.\n";
+inline constexpr char kNoJavaHome[] = "Unable to determine Java Home directory.\n";
+inline constexpr char kJavaHomeMissing[] = "Java Home directory does not exist.\n";
+inline constexpr char kNoLibFolder[] = "Unable to create lib subdirectory.\n";
+inline constexpr char kNoAppletFolder[] = "Unable to create applet subdirectory.\n";
+inline constexpr char kNoApplicationDirectory[] = "Unable to determine temp directory.\n";
 
 }  // namespace Texts

@@ -29,6 +29,7 @@
 
 namespace {
 
+using Vantu::Platform::DirectFind;
 using Vantu::Platform::DirectHandle;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
@@ -243,14 +244,13 @@ bool WriteNewFile(const std::string& name, std::string_view data) {
 std::vector<std::pair<std::string, bool>> Listing(const std::string& folder) {
   std::vector<std::pair<std::string, bool>> names;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(WideName(folder + "\\*"), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const DirectFind search(FindFirstFileW(WideName(folder + "\\*"), &found));
+  if (!search.IsValid()) return names;
   do {
     std::string name;
     if (!Unzip::FromUtf16(reinterpret_cast<const char16_t*>(found.cFileName), name)) continue;
     if (name != "." && name != "..") names.emplace_back(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.Get(), &found));
   return names;
 }
 

@@ -10,11 +10,15 @@ namespace {
 
 using RecordTest = MachineTest;
 
+// A record's text, and what each of its elements names: "+" and the class
+// folder and name it names, or "-" and the element, then "|".
+struct ElementsRow {
+  const char* text;
+  const char* elements;
+};
+
 TEST_F(RecordTest, ElementsAndWhatEachNames) {
-  const struct {
-    const char* text;
-    const char* elements;  // each element: "+" and what it names, or "-" and the element, then "|"
-  } rows[] = {
+  const ElementsRow rows[] = {
       {"", ""},
       {"lib\\novra|", "+lib:novra|"},
       {"trustlib\\novra|lib\\w3c|", "+trustlib:novra|+lib:w3c|"},
