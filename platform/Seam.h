@@ -146,6 +146,10 @@ struct Win32Calls {
   Bound<decltype(&::GetCurrentThread)> GetCurrentThread;
   Bound<decltype(&::GetVersionExA)> GetVersionExA;
   Bound<decltype(&::GetCommandLineW)> GetCommandLineW;
+  // Where DLLs are loaded from.
+  Bound<decltype(&::GetModuleHandleW)> GetModuleHandleW;
+  Bound<decltype(&::GetProcAddress)> GetProcAddress;
+  Bound<decltype(&::SetDllDirectoryW)> SetDllDirectoryW;
   // One run at a time on the machine.
   Bound<decltype(&::CreateMutexExW)> CreateMutexExW;
   Bound<decltype(&::ReleaseMutex)> ReleaseMutex;

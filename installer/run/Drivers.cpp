@@ -13,6 +13,7 @@
 #include "installer/run/Unattended.h"
 #include "installer/steps/JavaVmKinds.h"
 #include "library/filesystem/CLocalFileSystem.h"
+#include "platform/DllSearch.h"
 #include "platform/Seam.h"
 
 using namespace Vantu;
@@ -45,6 +46,23 @@ void EndLog(std::unique_ptr<CLogStream> log, const RunRequest& request, const ch
   }
 }
 
+// Says in the log when the program's DLLs could not be limited to System32
+// (an older Windows without SetDefaultDllDirectories): the run goes on.
+void LogDllSearch(CLogStream& log) {
+  switch (Platform::DllSearchRestriction()) {
+    case Platform::DllSearch::kWithoutCurrentFolder:
+      log.LogResult(false, "DLLs could not be limited to System32; the current folder is out of their search", false);
+      break;
+    case Platform::DllSearch::kUnrestricted:
+      log.LogResult(false, "DLLs could not be limited to System32, nor the current folder taken out of their search",
+                    false);
+      break;
+    case Platform::DllSearch::kNotLimited:
+    case Platform::DllSearch::kSystem32Only:
+      break;
+  }
+}
+
 void ShowBox(const RunRequest& request, const char* text, const char* caption, unsigned type) {
   if (!request.silent) Platform::Win32().MessageBoxA(nullptr, text, caption, type);
 }
@@ -63,6 +81,7 @@ int ReportAnotherRun(const RunRequest& request) {
 int RunInstall(const RunRequest& request) {
   auto installer = std::make_unique<CInstaller>(request.silent);
   installer->OpenLog(Product::kLogFileName);
+  LogDllSearch(installer->GetLog());
 
   // The program works in its own folder or changes nothing: a folder whose
   // name this system can only give as a stand-in ("Novra" for "Nōvra") is
@@ -100,6 +119,7 @@ int RunInstall(const RunRequest& request) {
 int RunUninstall(const RunRequest& request) {
   auto uninstaller = std::make_unique<CUninstaller>();
   uninstaller->OpenLog(Product::kLogFileName);
+  LogDllSearch(uninstaller->GetLog());
   uninstaller->BeginRun(ReadOrgRecord(), RunsFromProductFolder());
 
   // Every step runs, whatever the ones before it gave.

@@ -887,4 +887,47 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success)\r\n")) << Log();
 }
 
+// --- What a standard user can change ----------------------------------------
+
+// A program the tests built, beside the tests.
+std::string TestProgram(const char* name) {
+  std::string path = DeliveryFolder();
+  path.erase(path.rfind('\\'));
+  return path + "\\tests\\" + name;
+}
+
+// A DLL laid beside the program under the name of one that Windows loads
+// when a box is drawn (uxtheme.dll), with Wine told to prefer a DLL found
+// beside a program (its DllOverrides key): the program takes its DLLs from
+// System32 only. The
+// control, a program that does not limit its search, does take it.
+TEST_F(Scenario, ADllLaidBesideTheProgramIsNotLoaded) {
+  AddMicrosoftVM("lib");
+  ASSERT_TRUE(CopyFileA(TestProgram("uxtheme.dll").c_str(), (kPackage + "\\uxtheme.dll").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(TestProgram("plain_loader.exe").c_str(), (kPackage + "\\plain_loader.exe").c_str(), FALSE));
+  const std::string marker = kPackage + "\\planted-dll-loaded.txt";
+  // Wine's own setting for preferring a DLL beside the program, read by
+  // every process it starts.
+  const std::string overrides = "Software\\Wine\\DllOverrides";
+  SetRegistryString(HKEY_CURRENT_USER, overrides, "uxtheme", "native,builtin");
+  SetEnvironmentVariableA("VANTU_PLANTED_MARKER", kPackage.c_str());
+
+  const RunResult control = RunAsUser("\"" + kPackage + "\\plain_loader.exe\"", kPackage, "");
+  EXPECT_TRUE(Exists(marker)) << "the planted DLL is taken by a program that does not limit its search";
+  DeleteFileA(marker.c_str());
+
+  const RunResult run = Install();
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, overrides.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    RegDeleteValueA(key, "uxtheme");
+    RegCloseKey(key);
+  }
+  SetEnvironmentVariableA("VANTU_PLANTED_MARKER", nullptr);
+  ASSERT_TRUE(run.box.shown) << "the box was drawn";
+  EXPECT_EQ("Success!", run.box.caption);
+  EXPECT_FALSE(Exists(marker)) << "the installer took the planted DLL";
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_FALSE(Contains(Log(), "DLLs could not be limited")) << Log();
+}
+
 }  // namespace
