@@ -16,6 +16,7 @@
 // by their UTF-16 names; the command line is read in UTF-16 too, so a folder
 // of any name can be the target. The exit status (Fault.h) follows
 // Info-ZIP's own, with a message on standard error.
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -342,7 +343,8 @@ class Staging {
         continue;
       }
       const bool folderThere = (there & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      if (folderThere != isFolder) {
+      // A folder that became a link since the check is not gone through.
+      if (folderThere != isFolder || (folderThere && (there & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         failed = target;
         return false;
@@ -364,6 +366,39 @@ class Staging {
   std::vector<std::string> madeTarget_;
 };
 
+// The tool writes only below the target: an entry whose way there passes
+// through a link or junction already inside the target (JAVA\lib\org made
+// a junction to C:\Windows\System32) is refused before anything is
+// written. Each folder on the way is looked at once.
+bool RefuseLinksOnTheWay(const std::string& directory, const Unzip::Extraction& extraction, Unzip::Fault& fault) {
+  std::vector<std::string> looked;  // sorted: the folders found plain
+  for (const Unzip::Extraction::Item& item : extraction.items) {
+    const std::string& relative = item.relative;
+    // The folders on its way: each name before a separator, and the entry
+    // itself when it is a folder.
+    for (size_t end = 0;; ++end) {
+      end = relative.find(kSeparator, end);
+      if (end == std::string::npos) {
+        if (!item.entry.IsDirectory()) break;
+        end = relative.size();
+      }
+      const std::string folder = relative.substr(0, end);
+      const auto at = std::lower_bound(looked.begin(), looked.end(), folder);
+      if (at == looked.end() || *at != folder) {
+        const DWORD attributes = GetFileAttributesW(WideName(directory + kSeparator + folder));
+        if (attributes == INVALID_FILE_ATTRIBUTES) break;  // not there: nothing below it is either
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          fault = {Unzip::kRefused, "refusing entry whose way goes through a link in the target: " + item.entry.name};
+          return false;
+        }
+        looked.insert(at, folder);
+      }
+      if (end == relative.size()) break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -381,6 +416,8 @@ int wmain(int argc, wchar_t** argv) {
                               extraction, fault)) {
     return Fail(fault);
   }
+
+  if (!RefuseLinksOnTheWay(options.directory, extraction, fault)) return Fail(fault);
 
   Staging staging;
   if (!staging.Begin(options.directory, extraction)) return Fail(WriteFault(options.directory));
