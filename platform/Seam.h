@@ -74,6 +74,7 @@ class ScopedCall {
 #if defined(_WIN32)
 #include "platform/Win32.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace Vantu::Platform {
@@ -88,12 +89,19 @@ struct Win32Calls {
   // Text conversion.
   Bound<decltype(&::MultiByteToWideChar)> MultiByteToWideChar;
   Bound<decltype(&::WideCharToMultiByte)> WideCharToMultiByte;
+  Bound<decltype(&::CompareStringOrdinal)> CompareStringOrdinal;
   // Time.
   Bound<decltype(&::FileTimeToLocalFileTime)> FileTimeToLocalFileTime;
   Bound<decltype(&::FileTimeToSystemTime)> FileTimeToSystemTime;
   Bound<decltype(&::GetTickCount)> GetTickCount;
   // Files and directories.
   Bound<decltype(&::CreateFileA)> CreateFileA;
+  Bound<decltype(&::CreateFileW)> CreateFileW;
+  Bound<decltype(&::DeleteFileW)> DeleteFileW;
+  Bound<decltype(&::SetFilePointer)> SetFilePointer;
+  Bound<decltype(&::SetEndOfFile)> SetEndOfFile;
+  Bound<decltype(&::GetFinalPathNameByHandleW)> GetFinalPathNameByHandleW;
+  Bound<decltype(&::GetLongPathNameW)> GetLongPathNameW;
   Bound<decltype(&::CloseHandle)> CloseHandle;
   Bound<decltype(&::WriteFile)> WriteFile;
   Bound<decltype(&::CopyFileA)> CopyFileA;
@@ -132,6 +140,13 @@ struct Win32Calls {
   Bound<decltype(&::RegCloseKey)> RegCloseKey;
   // Processes and scheduling.
   Bound<decltype(&::CreateProcessW)> CreateProcessW;
+  Bound<decltype(&::CreateProcessAsUserW)> CreateProcessAsUserW;
+  // A token with the person's rights, for what the program starts in a
+  // person's folder.
+  Bound<decltype(&::OpenProcessToken)> OpenProcessToken;
+  Bound<decltype(&::CreateRestrictedToken)> CreateRestrictedToken;
+  Bound<decltype(&::CreateWellKnownSid)> CreateWellKnownSid;
+  Bound<decltype(&::SetTokenInformation)> SetTokenInformation;
   Bound<decltype(&::CreateJobObjectW)> CreateJobObjectW;
   Bound<decltype(&::SetInformationJobObject)> SetInformationJobObject;
   Bound<decltype(&::AssignProcessToJobObject)> AssignProcessToJobObject;
@@ -177,6 +192,10 @@ struct Win32Calls {
   Bound<int (*)(std::FILE* file)> fclose;
   Bound<int (*)(int descriptor, long size)> chsize;
   Bound<long (*)(int descriptor)> filelength;
+  // A buffered file on a handle the caller opened and checked.
+  Bound<int (*)(intptr_t handle, int flags)> open_osfhandle;
+  Bound<std::FILE* (*)(int descriptor, const char* mode)> fdopen;
+  Bound<int (*)(int descriptor)> close;
 };
 
 Win32Calls& Win32();

@@ -1,5 +1,5 @@
-// The names the cleanup batch gives files, as the command interpreter reads
-// them (Windows build).
+// The names the cleanup batch gives files and the system folder, as the
+// command interpreter reads them (Windows build).
 #include "installer/product/CleanupBatch.h"
 
 #include "library/core/CWideString.h"
@@ -30,4 +30,19 @@ bool NameForBatch(const CFSPath& file, CString& name) {
     if (*p == L'\\') shortName = p + 1;
   }
   return *shortName != 0 && ToMultiByteExactly(CP_OEMCP, shortName, name);
+}
+
+bool SystemFolderForBatch(CString& folder) {
+  wchar_t system[MAX_PATH + 1] = {};
+  const UINT length = Win32().GetSystemDirectoryW(system, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return false;
+  if (!ToMultiByteExactly(CP_OEMCP, system, folder)) {
+    wchar_t shortName[MAX_PATH + 1] = {};
+    const DWORD shortLength = Win32().GetShortPathNameW(system, shortName, MAX_PATH + 1);
+    if (shortLength == 0 || shortLength > MAX_PATH || !ToMultiByteExactly(CP_OEMCP, shortName, folder)) return false;
+  }
+  for (const char* c = folder.GetText(); *c != '\0'; ++c) {
+    if (*c == '"' || *c == '%' || *c == '!') return false;
+  }
+  return !folder.IsEmpty();
 }

@@ -2,8 +2,6 @@
 
 using Vantu::CString;
 
-const char* const kCleanupWait = "\"%SystemRoot%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul\r\n";
-
 namespace {
 
 // A name inside double quotes, with "%" doubled for the command interpreter.
@@ -18,8 +16,12 @@ CString Quoted(const char* name) {
 
 }  // namespace
 
-CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName,
-                          const char* folderToRemove) {
+CString BuildCleanupBatch(const char* const* names, int32_t nameCount, int32_t running, const char* batchName,
+                          const char* systemFolder, const char* folderToRemove) {
+  CString ping(systemFolder);
+  ping.Append("\\ping.exe");
+  CString interpreter(systemFolder);
+  interpreter.Append("\\cmd.exe");
   CString batch("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\n");
   for (int32_t i = 0; i < nameCount; ++i) {
     const CString name = Quoted(names[i]);
@@ -28,7 +30,10 @@ CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const cha
     folder.Insert("\\*", folder.GetLength() - 1);
     batch.Append(CString().Format("if exist %s goto Next%d\r\n", folder.GetText(), i + 1).GetText());
     batch.Append(CString().Format("if exist %s del %s\r\n", name.GetText(), name.GetText()).GetText());
-    batch.Append(CString().Format("if exist %s set left=1\r\n", name.GetText()).GetText());
+    // The running program's file is in use until it has ended; any other
+    // that stays was refused.
+    batch.Append(CString().Format(i == running ? "if exist %s set left=1\r\n" : "if exist %s goto Done\r\n",
+                                  name.GetText()).GetText());
     batch.Append(CString().Format(":Next%d\r\n", i + 1).GetText());
   }
   batch.Append("if %left%==0 goto Done\r\n");
@@ -36,7 +41,7 @@ CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const cha
   batch.Append(CString().Format("if %%tries%% GEQ %d goto Done\r\n", kCleanupAttempts).GetText());
   // The wait is the system's own ping, named in full: a bare "ping" would be
   // looked for in the current directory first, a download folder.
-  batch.Append(kCleanupWait);
+  batch.Append(CString().Format("%s -n 2 127.0.0.1 >nul\r\n", Quoted(ping.GetText()).GetText()).GetText());
   batch.Append("goto Pass\r\n");
   batch.Append(":Done\r\n");
   // Everything after the deletion is on its line, read before it ran.
@@ -47,8 +52,8 @@ CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const cha
     // another interpreter, from the parent folder, a second after this one
     // has ended.
     batch.Append(CString()
-                     .Format(" & cd .. & start \"\" /b \"%%SystemRoot%%\\System32\\cmd.exe\" /d /c "
-                             "\"\"%%SystemRoot%%\\System32\\ping.exe\" -n 2 127.0.0.1 >nul & rd %s\"",
+                     .Format(" & cd .. & start \"\" /b %s /d /c \"%s -n 2 127.0.0.1 >nul & rd %s\"",
+                             Quoted(interpreter.GetText()).GetText(), Quoted(ping.GetText()).GetText(),
                              Quoted(folderToRemove).GetText())
                      .GetText());
   }

@@ -1,12 +1,15 @@
 // The text of the self-deleting cleanup batch. A running program cannot
-// delete its own file, so the batch retries the deletions until the files
-// are gone (the program has exited), then deletes itself.
+// delete its own file, so the batch retries that deletion until the file is
+// gone (the program has exited), then deletes itself.
 //
 // The batch runs with the application directory as its current directory
 // and names every file by its bare name there, so no folder name (accents,
 // "%", "&") ever passes through the command interpreter. Names are given as
-// the interpreter reads them (the OEM code page, or a short name). For the
-// files U and E and the batch B it reads (every line ends in CR LF):
+// the interpreter reads them (the OEM code page, or a short name), and so is
+// the system folder S whose ping.exe waits between passes (named by the
+// full path the program resolved: no variable the environment can set). For
+// the files U and E, the running program's own file P and the batch B it
+// reads (every line ends in CR LF):
 //   @echo off
 //   setlocal EnableExtensions DisableDelayedExpansion
 //   set tries=0
@@ -14,27 +17,32 @@
 //   set left=0
 //   if exist "U\*" goto Next1
 //   if exist "U" del "U"
-//   if exist "U" set left=1
+//   if exist "U" goto Done
 //   :Next1
 //   if exist "E\*" goto Next2
 //   ...
-//   :Next2
+//   if exist "P\*" goto Next3
+//   if exist "P" del "P"
+//   if exist "P" set left=1
+//   :Next3
 //   if %left%==0 goto Done
 //   set /a tries+=1
 //   if %tries% GEQ 86400 goto Done
-//   "%SystemRoot%\System32\ping.exe" -n 2 127.0.0.1 >nul
+//   "S\ping.exe" -n 2 127.0.0.1 >nul
 //   goto Pass
 //   :Done
 //   del "B"           (the uninstaller's: del "B" & cd .. & start ... rd "F")
 //   exit
-// A name that is a folder is never deleted, emptied or waited for; each pass
-// tries every file still there, so one that stays (read-only, in use) holds
-// no other. Between passes it waits about a second; after kCleanupAttempts
-// passes (about a day, longer than any final message box stays open) it gives
-// up and only deletes itself. A "%" in a name is doubled so that the
-// interpreter keeps it; the setlocal line turns delayed expansion off for the
-// rest of the batch, so a "!" in a name stays a "!" even where the
-// interpreter was started with it on.
+// A name that is a folder is never deleted, emptied or waited for. Only the
+// running program's file is in use when the batch runs (the tool has ended,
+// the archive is no longer held): any other file that stays was refused (a
+// delivery folder an administrator made, where the person may not delete),
+// and the batch ends at once. The program's own file is tried again about
+// once a second; after kCleanupAttempts passes (about a day, longer than any
+// final message box stays open) the batch gives up and only deletes itself.
+// A "%" in a name is doubled so that the interpreter keeps it; the setlocal
+// line turns delayed expansion off for the rest of the batch, so a "!" in a
+// name stays a "!" even where the interpreter was started with it on.
 #pragma once
 
 #include <cstddef>
@@ -72,8 +80,6 @@ constexpr bool EndsWithBatchName(const wchar_t* arguments, const char* batchName
   return true;
 }
 static_assert(EndsWithBatchName(kBatchArguments, Product::kBatchFileName));
-// The line that waits about a second between passes.
-extern const char* const kCleanupWait;
 
 // The name the cleanup batch gives file (relative to the batch's folder), as
 // the command interpreter reads it: the file's own name in the OEM code page
@@ -81,9 +87,19 @@ extern const char* const kCleanupWait;
 // when it has neither. (Windows build.)
 bool NameForBatch(const Vantu::CFSPath& file, Vantu::CString& name);
 
-// folderToRemove (null for none) is the batch's own folder, by its name as
-// seen from its parent: once the batch has deleted itself it leaves that
-// folder, and a second interpreter started from the parent removes it a
-// second later when it is empty ("rd" never removes anything else).
-Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, const char* batchName,
-                                 const char* folderToRemove = nullptr);
+// The system's own folder as the batch names it: exactly in the OEM code
+// page, or its short name, and with nothing the interpreter would read as
+// more than a name (no quote, "%" or "!"). False when it has no such name.
+// (Windows build.)
+bool SystemFolderForBatch(Vantu::CString& folder);
+
+// The batch deleting names (nameCount of them), of which names[running] is
+// the running program's own file (-1: none), naming its waits and commands
+// in systemFolder (the system's own folder as the interpreter reads it: no
+// quote, "%" or "!" in it). folderToRemove (null for none) is the batch's
+// own folder, by its name as seen from its parent: once the batch has
+// deleted itself it leaves that folder, and a second interpreter started
+// from the parent removes it a second later when it is empty ("rd" never
+// removes anything else).
+Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, int32_t running, const char* batchName,
+                                 const char* systemFolder, const char* folderToRemove = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "installer/product/OwnFile.h"
 #include "installer/product/Product.h"
 #include "library/core/CTimeStamp.h"
 #include "library/filesystem/CLocalFileSystem.h"
@@ -13,7 +14,12 @@ CLogStream::CLogStream(const char* fileName) {
   // then lost and the run goes on the same.
   if (gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kTempDir, path).IsFailure()) return;
   if (path.Append(fileName).IsFailure()) return;
-  if (Open(path, SF_CreateAlways | SF_WriteOnly | SF_TranslateNewline).IsFailure()) return;
+  // Where the person (or every user, in C:\Windows\Temp) can write: never
+  // through a link someone laid there.
+  Platform::ScopedHandle file = OpenOwnFile(path, OwnFileMode::kEmptied);
+  if (!file.IsValid() || AdoptHandle(file.Release(), SF_CreateAlways | SF_WriteOnly | SF_TranslateNewline).IsFailure()) {
+    return;
+  }
   CString started;
   // A clock the run-time cannot read leaves the time out of the first line.
   static_cast<void>(CTimeStamp().FormatTime("%c", started));

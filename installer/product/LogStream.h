@@ -5,9 +5,9 @@
 //   DAZizarud log started (8/1/03 9:05:07).
 //   version 3.5.0.1
 //   <empty line>
-// Each line reaches the file when it ends. If the file cannot be opened
-// the log still exists and every write is
-// silently lost; the run goes on the same.
+// Each line reaches the file when it ends. The file is never written through
+// a link (OwnFile.h). If it cannot be opened the log still exists and every
+// write is silently lost; the run goes on the same.
 #pragma once
 
 #include "library/core/CStream.h"

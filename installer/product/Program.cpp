@@ -29,7 +29,7 @@ ScopedHandle MakeKillOnCloseJob() {
 // Creates the process, hidden and suspended; false, started untouched, when
 // the system refuses (the last error is the system's).
 bool CreateSuspended(const wchar_t* program, const wchar_t* arguments, const wchar_t* directory, DWORD flags,
-                     ScopedProcessInformation& started) {
+                     HANDLE token, ScopedProcessInformation& started) {
   // The program's own name comes first, quoted, as its argument zero.
   const size_t length = std::wcslen(program) + std::wcslen(arguments) + 4;
   std::unique_ptr<wchar_t[]> commandLine(new (std::nothrow) wchar_t[length]);
@@ -44,20 +44,49 @@ bool CreateSuspended(const wchar_t* program, const wchar_t* arguments, const wch
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!Win32().CreateProcessW(program, commandLine.get(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | flags, nullptr,
-                              directory, &startup, &process)) {
-    return false;
-  }
+  const BOOL created =
+      token != nullptr
+          ? Win32().CreateProcessAsUserW(token, program, commandLine.get(), nullptr, nullptr, FALSE,
+                                         CREATE_SUSPENDED | flags, nullptr, directory, &startup, &process)
+          : Win32().CreateProcessW(program, commandLine.get(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | flags,
+                                   nullptr, directory, &startup, &process);
+  if (!created) return false;
   started = ScopedProcessInformation(process);
   return true;
 }
 
 }  // namespace
 
+ScopedHandle PersonToken() {
+  auto& os = Win32();
+  ScopedHandle own;
+  if (!os.OpenProcessToken(os.GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT,
+                           own.Receive())) {
+    return ScopedHandle();
+  }
+  alignas(SID) BYTE administrators[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof administrators;
+  if (!os.CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size)) return ScopedHandle();
+  SID_AND_ATTRIBUTES denyOnly{administrators, 0};
+  ScopedHandle person;
+  if (!os.CreateRestrictedToken(own.Get(), DISABLE_MAX_PRIVILEGE, 1, &denyOnly, 0, nullptr, 0, nullptr,
+                                person.Receive())) {
+    return ScopedHandle();
+  }
+  alignas(SID) BYTE medium[SECURITY_MAX_SID_SIZE];
+  size = sizeof medium;
+  if (!os.CreateWellKnownSid(WinMediumLabelSid, nullptr, medium, &size)) return ScopedHandle();
+  TOKEN_MANDATORY_LABEL label{};
+  label.Label.Attributes = SE_GROUP_INTEGRITY;
+  label.Label.Sid = medium;
+  if (!os.SetTokenInformation(person.Get(), TokenIntegrityLevel, &label, sizeof label + size)) return ScopedHandle();
+  return person;
+}
+
 bool StartProgram(const wchar_t* program, const wchar_t* arguments, const wchar_t* directory,
                   const StartOptions& options, CStartedProgram& started) {
   ScopedProcessInformation created;
-  if (!CreateSuspended(program, arguments, directory, options.creationFlags, created)) return false;
+  if (!CreateSuspended(program, arguments, directory, options.creationFlags, options.token, created)) return false;
 
   auto& os = Win32();
   CStartedProgram result;

@@ -32,7 +32,17 @@ struct StartOptions {
   // priority, this program's raised above it. It is never waited for, so
   // its process handle is given up before it runs.
   bool yieldsToThisProgram = false;
+  // Started with this token (CreateProcessAsUserW), for example the
+  // person's rights (PersonToken); null: with this program's own.
+  HANDLE token = nullptr;
 };
+
+// A token with the person's rights, from this program's own: every
+// privilege dropped, the Administrators group for deny only, medium
+// integrity. For what the program starts in a folder the person can write,
+// where nothing needs more. Invalid when any part cannot be made (nothing
+// is to be started with more rights instead).
+Vantu::Platform::ScopedHandle PersonToken();
 
 // A started program. process is held until the caller has waited for it
 // (empty for one that yields to this program); job, when there is one, lives

@@ -6,6 +6,7 @@
 
 #include "installer/product/Locations.h"
 #include "installer/product/LogStream.h"
+#include "installer/product/OwnFile.h"
 #include "installer/product/Product.h"
 #include "installer/product/Texts.h"
 #include "installer/run/ExitCodes.h"
@@ -40,8 +41,9 @@ void EndLog(std::unique_ptr<CLogStream> log, const RunRequest& request, const ch
   if (!request.logCopy || !opened) return;
   const unsigned long error = CopyLogTo(path, request.logCopy.get());
   if (error == 0) return;
+  Platform::ScopedHandle file = OpenOwnFile(path, OwnFileMode::kAppended);
   CFileStream tail;
-  if (tail.Open(path, SF_OpenAlways | SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) {
+  if (file.IsValid() && tail.AdoptHandle(file.Release(), SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) {
     tail.Printf("Failure: couldn't copy this log to the /LOG path (error %lu)\n", error);
   }
 }

@@ -3,6 +3,7 @@
 #include "installer/product/CleanupBatch.h"
 #include "installer/product/ExactPaths.h"
 #include "installer/product/Locations.h"
+#include "installer/product/OwnFile.h"
 #include "installer/product/Product.h"
 #include "installer/product/Program.h"
 #include "installer/steps/CInstaller.h"
@@ -25,15 +26,14 @@ namespace {
 // whole. A batch cut short (a full disk) could name another file in a cut
 // "del" line: it is deleted, never started.
 bool WriteBatch(CLogStream& log, const CFSPath& batchPath, const CString& text) {
-  ScopedHandle file(Win32().CreateFileA(batchPath.GetNative(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // Never through a link someone laid in the delivery folder.
+  ScopedHandle file = OpenOwnFile(batchPath, OwnFileMode::kEmptied);
   if (!log.LogResult(file.IsValid(), "invalid handle value", true)) return false;
   DWORD written = 0;
   const bool whole = Win32().WriteFile(file.Get(), text.GetText(), static_cast<DWORD>(text.GetLength()), &written,
                                        nullptr) != FALSE &&
                      written == static_cast<DWORD>(text.GetLength());
-  file.Reset();
-  if (whole) return true;
+  if (file.Close() && whole) return true;
   // The batch is ours and half of it must not run: it goes now.
   static_cast<void>(gLocalFileSystem.DeleteFile(batchPath, false));
   return log.LogResult(false, "invalid handle value", true);
@@ -54,8 +54,10 @@ std::unique_ptr<wchar_t[]> CommandInterpreter() {
 }
 
 // Starts the batch hidden, at idle priority, with this program raised
-// above it; it is never waited for.
-bool StartBatch(CLogStream& log, const CFSPath& directory) {
+// above it, and with the person's rights when asked (personRights: a batch
+// in a folder the person can write, which only deletes what the person may
+// delete anyway); it is never waited for.
+bool StartBatch(CLogStream& log, const CFSPath& directory, bool personRights) {
   // The system's interpreter by its full path, the batch by its name in its
   // own folder (the current directory): no folder name reaches the command
   // line, so nothing in one is expanded or searched. /D leaves out the
@@ -63,12 +65,19 @@ bool StartBatch(CLogStream& log, const CFSPath& directory) {
   // ("!x!"), whatever those keys say; /E:ON keeps the commands the batch
   // uses. Its console stays hidden rather than absent: the interpreter the
   // uninstaller's batch starts last needs one to outlive it.
+  ScopedHandle token;
+  if (personRights) {
+    token = PersonToken();
+    // Without the person's rights nothing is started: the files stay.
+    if (!log.LogResult(token.IsValid(), "couldn't make the person's rights for the clean up batch", true)) return false;
+  }
   const std::unique_ptr<wchar_t[]> interpreter = CommandInterpreter();
   const CWideString folder(directory.GetNative());
   CStartedProgram batch;
+  StartOptions options{IDLE_PRIORITY_CLASS, false, true};
+  options.token = token.IsValid() ? token.Get() : nullptr;
   const bool started = interpreter && interpreter[0] != 0 && directory.IsValid() &&
-                       StartProgram(interpreter.get(), kBatchArguments, folder.GetBuffer(),
-                                    {IDLE_PRIORITY_CLASS, false, true}, batch);
+                       StartProgram(interpreter.get(), kBatchArguments, folder.GetBuffer(), options, batch);
   return log.LogResult(started, "couldn't create process for bat file", true);
 }
 
@@ -83,17 +92,18 @@ CString OwnFileName() {
 
 // Writes and starts the batch that deletes files of directory, each by the
 // name the command interpreter reads; a file it cannot name stays, and the
-// log says so.
-// The most files a batch deletes: the archive, the unzip tool and the
-// program itself.
-constexpr int32_t kMaxBatchFiles = 3;
+// log says so. The last of the names is the running program's own file.
+// The most files a batch deletes: the archive, the unzip tool, the licence
+// and the program itself.
+constexpr int32_t kMaxBatchFiles = 4;
 
 bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* const* fileNames, int32_t fileCount,
-                       const char* folderToRemove) {
+                       const char* folderToRemove, bool personRights) {
   const CFSPath batchPath = Below(directory, Product::kBatchFileName);
   CString names[kMaxBatchFiles];
   const char* texts[kMaxBatchFiles];
   int32_t count = 0;
+  int32_t running = -1;
   for (int32_t i = 0; i < fileCount && directory.IsValid(); ++i) {
     const char* fileName = fileNames[i];
     if (*fileName == '\0') continue;
@@ -105,21 +115,27 @@ bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* co
       log.Printf("%s is read-only; it stays\n", file.GetNative());
     } else if (NameForBatch(file, names[count])) {
       texts[count] = names[count].GetText();
+      if (i == fileCount - 1) running = count;
       ++count;
     } else {
       log.Printf("no name for %s in the clean up batch; it stays\n", file.GetNative());
     }
   }
-  const CString text = BuildCleanupBatch(texts, count, Product::kBatchFileName, folderToRemove);
+  CString systemFolder;
+  if (!log.LogResult(SystemFolderForBatch(systemFolder), "no name for the system folder in the clean up batch", true)) {
+    return false;
+  }
+  const CString text = BuildCleanupBatch(texts, count, running, Product::kBatchFileName, systemFolder.GetText(),
+                                         folderToRemove);
   // Without the directory every path is empty, and creating the batch fails.
-  return WriteBatch(log, batchPath, text) && StartBatch(log, directory);
+  return WriteBatch(log, batchPath, text) && StartBatch(log, directory, personRights);
 }
 
 template <size_t N>
 bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* const (&fileNames)[N],
-                     const char* folderToRemove = nullptr) {
+                     const char* folderToRemove, bool personRights) {
   static_assert(N <= kMaxBatchFiles);
-  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N), folderToRemove);
+  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N), folderToRemove, personRights);
 }
 
 }  // namespace
@@ -133,23 +149,18 @@ void CInstaller::CleanUp() {
     return;
   }
   CFSPath directory;
-  const bool haveDirectory = log->LogResult(
+  static_cast<void>(log->LogResult(
       gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, directory).IsSuccess(),
-      "couldn't get kApplication dir", true);
-  if (haveDirectory) {
-    for (const char* name : {Product::kArchiveFileName, Product::kUnzipFileName, Product::kLicenseFileName}) {
-      const CFSPath file = Below(directory, name);
-      if (gLocalFileSystem.DeleteFile(file, false).IsFailure()) {
-        log->Printf("couldn't delete file %s\n", file.GetNative());
-      }
-    }
-  }
+      "couldn't get kApplication dir", true));
 
-  // The batch tries the two tools again (in case the direct deletion found
-  // them still in use) and the program's own file, by its own name.
+  // The delivery folder is the person's (Downloads): nothing there is
+  // deleted with this program's rights. The batch deletes what was
+  // delivered, the program's own file last (by the name it was started
+  // under), with the person's rights.
   const CString self = OwnFileName();
-  static_cast<void>(
-      RunCleanupBatch(*log, directory, {Product::kUnzipFileName, Product::kArchiveFileName, self.GetText()}));
+  static_cast<void>(RunCleanupBatch(
+      *log, directory,
+      {Product::kUnzipFileName, Product::kArchiveFileName, Product::kLicenseFileName, self.GetText()}, nullptr, true));
 }
 
 bool CUninstaller::CleanUp() {
@@ -178,7 +189,8 @@ bool CUninstaller::CleanUp() {
   // The uninstaller deletes itself, by its own name, then its folder when
   // nothing else is in it.
   const CString self = OwnFileName();
-  if (!RunCleanupBatch(*log, directory, {self.GetText()}, Product::kProductFolder)) return false;
+  // Program Files is the administrators': this batch keeps the program's rights.
+  if (!RunCleanupBatch(*log, directory, {self.GetText()}, Product::kProductFolder, false)) return false;
   batchStarted = true;
   log->WriteLine("successfully started clean up subprocess");
   return true;

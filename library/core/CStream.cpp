@@ -213,6 +213,35 @@ CFileStream::~CFileStream() {
   }
 }
 
+RStatus CFileStream::AdoptHandle(void* osHandle, uint32_t openFlags) {
+  if (file != nullptr && !ownsFile) return E_AlreadyOpen;
+  if (file != nullptr) {
+    const uint32_t kept = flags;
+    flags &= ~SF_ThrowOnError;
+    static_cast<void>(Close());
+    flags = kept;
+  }
+  flags = openFlags;
+  auto& os = Platform::Win32();
+  const int descriptor = os.open_osfhandle(reinterpret_cast<intptr_t>(osHandle), 0);
+  if (descriptor < 0) {
+    os.CloseHandle(osHandle);
+    state = SS_NotOpen;
+    return Failure;
+  }
+  // The descriptor owns the handle from here: closing it closes both.
+  file = os.fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    os.close(descriptor);
+    state = SS_NotOpen;
+    return Failure;
+  }
+  ownsFile = true;
+  state = SS_Open;
+  if (flags & SF_Append) static_cast<void>(SeekToEnd());
+  return Ok;
+}
+
 RStatus CFileStream::Open(const CFSPath& path, uint32_t openFlags) {
   // A file someone else owns is neither closed nor lost: refused outright.
   if (file != nullptr && !ownsFile) return E_AlreadyOpen;

@@ -159,6 +159,13 @@ class CFileStream : public CStream {
   // is closed first (its share lock goes with it); one it wraps for someone
   // else is kept, and the open refused with E_AlreadyOpen, stream unchanged.
   RStatus Open(const CFSPath& path, uint32_t openFlags);
+  // Takes over a file the caller opened for writing by its own means and
+  // checked (osHandle, a Windows file handle), replacing the flags by
+  // openFlags: the stream owns it and closes it. Ok; Failure with the
+  // handle closed and the stream left not open. A file this stream already
+  // holds is closed first; one it wraps for someone else is kept, and the
+  // handle refused with E_AlreadyOpen, handle untouched.
+  RStatus AdoptHandle(void* osHandle, uint32_t openFlags);
   // Closes the file (SS_Closed). The stream no longer refers to it
   // afterwards, whatever the close reported: later operations fail.
   bool Close();

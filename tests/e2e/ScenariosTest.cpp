@@ -560,7 +560,6 @@ TEST_F(Scenario, AReadOnlyToolStaysAndHoldsNoOtherFile) {
       << "the program went; the read-only tool and someone else's ping.bat stay";
   EXPECT_FALSE(Exists(marker)) << "the folder's ping.bat ran";
   const std::string log = Log();
-  EXPECT_TRUE(Contains(log, "couldn't delete file " + kPackage + "\\unzip.exe\r\n"));
   const std::string once = kPackage + "\\unzip.exe is read-only; it stays\r\n";
   EXPECT_TRUE(Contains(log, once));
   EXPECT_EQ(log.find(once), log.rfind(once));
@@ -928,6 +927,79 @@ TEST_F(Scenario, ADllLaidBesideTheProgramIsNotLoaded) {
   EXPECT_FALSE(Exists(marker)) << "the installer took the planted DLL";
   EXPECT_EQ(0u, run.exitCode);
   EXPECT_FALSE(Contains(Log(), "DLLs could not be limited")) << Log();
+}
+
+// The log in the temporary folder and the batch in the delivery folder,
+// planted as links to a file someone else owns: that file is left byte for
+// byte as it was. A hard link's name is replaced by a file of the run's own;
+// a symbolic link, which Wine shows as the file it leads to, is neither
+// written nor removed: the log is then not written (the run goes on) and
+// the batch not started (the delivery files stay).
+TEST_F(Scenario, ALogOrBatchPlantedAsALinkLeavesItsTargetAlone) {
+  const struct {
+    const char* what;
+    bool batch;  // else the log
+    bool symbolic;
+  } rows[] = {
+      {"the log, a hard link", false, false},
+      {"the log, a symbolic link", false, true},
+      {"the batch, a hard link", true, false},
+      {"the batch, a symbolic link", true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Clean();
+    CopyFolder(DeliveryFolder(), kPackage);
+    AddMicrosoftVM("lib");
+    const std::string system = kRoot + "\\system";
+    MakeDirectories(system);
+    const std::string target = system + "\\win.ini";
+    WriteFile(target, "[fonts]\r\n[extensions]\r\n");
+    const std::string planted = row.batch ? kPackage + "\\TXDELSU.BAT" : logPath;
+    DeleteFileA(planted.c_str());
+    ASSERT_TRUE(row.symbolic ? MakeFileLink(planted, target)
+                             : CreateHardLinkA(planted.c_str(), target.c_str(), nullptr) != FALSE);
+
+    // Waits for the batch where one runs, so that the next row starts afresh.
+    const bool batchRuns = !(row.batch && row.symbolic);
+    const RunResult run =
+        RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, batchRuns ? kPackage + "\\TXDELSU.BAT" : "");
+    ASSERT_TRUE(run.box.shown);
+    EXPECT_EQ("Success!", run.box.caption) << "the run goes on";
+    EXPECT_EQ("[fonts]\r\n[extensions]\r\n", ReadFile(target));
+    EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+    if (!row.batch) {
+      EXPECT_EQ(!row.symbolic, Contains(Log(), "DAZizarud log started")) << "a log of its own, or none";
+    } else if (row.symbolic) {
+      EXPECT_TRUE(Contains(Log(), "Failure: invalid handle value\r\n")) << Log();
+      EXPECT_TRUE(Exists(kPackage + "\\NovraApplet.jar")) << "no batch: the delivery stays";
+    } else {
+      EXPECT_TRUE(run.batchFinished && !Exists(kPackage + "\\DAZizarud.exe")) << "a batch of its own ran";
+    }
+    // The planted link goes with the scenario, not the file it leads to.
+    if (row.symbolic) {
+      EXPECT_TRUE(RemoveFileLink(planted));
+    }
+  }
+}
+
+// JAVA\lib\org made a link (a junction on Windows) to a system folder by
+// someone without administrator rights: the unzip tool writes nothing
+// through it, nor anything else of the archive (all or nothing), and the
+// install says the Microsoft VM's extraction failed.
+TEST_F(Scenario, AJunctionInsideTheClassFolderIsNotWrittenThrough) {
+  AddMicrosoftVM("lib");
+  const std::string system = kRoot + "\\system32";
+  MakeDirectories(system);
+  WriteFile(system + "\\kernel.dll", "the system's");
+  ASSERT_TRUE(MakeFolderLink(java + "\\lib\\org", system));
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Fatal Error!", run.box.caption) << "no Java VM was installed for";
+  EXPECT_EQ((std::vector<std::string>{"kernel.dll"}), SortedList(system)) << "nothing written through the link";
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3")) << "nor anything else of the archive";
+  EXPECT_TRUE(Contains(Log(), "unzip.exe failed with exit code 3\r\n")) << Log();
+  EXPECT_TRUE(RemoveFolderLink(java + "\\lib\\org"));
 }
 
 }  // namespace

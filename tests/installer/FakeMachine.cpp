@@ -130,6 +130,51 @@ BOOL WINAPI StartProcess(LPCWSTR program, LPWSTR commandLine, LPSECURITY_ATTRIBU
   return TRUE;
 }
 
+// What a token holds, as the started program's rights.
+void ReadToken(HANDLE token, StartedProgram& started) {
+  started.withToken = true;
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+  std::string groups(size, '\0');
+  if (size != 0 && ::GetTokenInformation(token, TokenGroups, groups.data(), size, &size)) {
+    const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
+    for (DWORD i = 0; i < list->GroupCount; ++i) {
+      if (::IsWellKnownSid(list->Groups[i].Sid, WinBuiltinAdministratorsSid)) {
+        started.administratorsDenyOnly = (list->Groups[i].Attributes & SE_GROUP_USE_FOR_DENY_ONLY) != 0;
+      }
+    }
+  }
+}
+
+BOOL WINAPI RestrictToken(HANDLE token, DWORD flags, DWORD disableCount, PSID_AND_ATTRIBUTES disable, DWORD deleteCount,
+                          PLUID_AND_ATTRIBUTES privileges, DWORD restrictCount, PSID_AND_ATTRIBUTES restrict,
+                          PHANDLE restricted) {
+  Machine().restrictedTokenFlags = flags;
+  return ::CreateRestrictedToken(token, flags, disableCount, disable, deleteCount, privileges, restrictCount, restrict,
+                                 restricted);
+}
+
+BOOL WINAPI SetToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID information, DWORD size) {
+  if (kind == TokenIntegrityLevel) {
+    LPSTR text = nullptr;
+    if (::ConvertSidToStringSidA(static_cast<TOKEN_MANDATORY_LABEL*>(information)->Label.Sid, &text)) {
+      Machine().tokenIntegrity = text;
+      ::LocalFree(text);
+    }
+  }
+  return ::SetTokenInformation(token, kind, information, size);
+}
+
+BOOL WINAPI StartProcessAsUser(HANDLE token, LPCWSTR program, LPWSTR commandLine, LPSECURITY_ATTRIBUTES process,
+                               LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD flags, LPVOID environment,
+                               LPCWSTR directory, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
+  const BOOL started =
+      StartProcess(program, commandLine, process, thread, inherit, flags, environment, directory, startup, information);
+  if (started) ReadToken(token, Narrow(program).size() >= 10 && EndsWith(Narrow(program), "\\unzip.exe")
+                                    ? Machine().unzip : Machine().batch);
+  return started;
+}
+
 BOOL WINAPI AssignToJob(HANDLE job, HANDLE process) {
   if (process != kUnzipProcess) return ::AssignProcessToJobObject(job, process);
   Machine().calls.push_back("AssignProcessToJobObject(unzip process)");
@@ -207,6 +252,10 @@ BOOL WINAPI DeleteAtRestart(LPCWSTR path, LPCWSTR target, DWORD flags) {
 }
 
 HANDLE WINAPI OwnProcess() { return kOwnProcess; }
+// The stand-in for this process's own handle opens its real token.
+BOOL WINAPI OpenToken(HANDLE process, DWORD access, PHANDLE token) {
+  return ::OpenProcessToken(process == kOwnProcess ? ::GetCurrentProcess() : process, access, token);
+}
 HANDLE WINAPI OwnThread() { return kOwnThread; }
 
 int WINAPI Box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
@@ -246,12 +295,16 @@ FakeMachine::FakeMachine() {
   Override(os.GetExitCodeProcess, &ExitCode);
   Override(os.TerminateProcess, &EndProcess);
   Override(os.CreateProcessW, &StartProcess);
+  Override(os.CreateProcessAsUserW, &StartProcessAsUser);
   Override(os.SetThreadPriority, &ThreadPriority);
   Override(os.SetPriorityClass, &PriorityClass);
   Override(os.ResumeThread, &Resume);
   Override(os.TerminateThread, &Terminate);
   Override(os.CloseHandle, &Close);
   Override(os.GetCurrentProcess, &OwnProcess);
+  Override(os.OpenProcessToken, &OpenToken);
+  Override(os.CreateRestrictedToken, &RestrictToken);
+  Override(os.SetTokenInformation, &SetToken);
   Override(os.GetCurrentThread, &OwnThread);
   Override(os.MessageBoxA, &Box);
   Override(os.MoveFileExW, &DeleteAtRestart);

@@ -26,6 +26,12 @@ struct StartedProgram {
   std::string directory;
   DWORD flags = 0;
   STARTUPINFOW startup{};
+  // Started with a token of its own (CreateProcessAsUserW), and whether
+  // that token holds the Administrators group for deny only (Wine builds
+  // that faithfully; it keeps the privileges and the integrity level, so
+  // what was asked for those is recorded below).
+  bool withToken = false;
+  bool administratorsDenyOnly = false;
 };
 
 struct RecordedBox {
@@ -84,6 +90,10 @@ class FakeMachine {
   std::vector<std::string> deletedAtRestart;
   std::vector<std::string> replacedAtRestart;  // "source > target"
   bool refuseRestartDeletes = false;
+  // What the program asked of a restricted token: CreateRestrictedToken's
+  // flags, and the integrity level set on it (as a string SID).
+  DWORD restrictedTokenFlags = 0;
+  std::string tokenIntegrity;
   // The one path the system refuses to schedule (the others it schedules).
   std::string refuseRestartDeleteOf;
   // The unzip tool: whether it starts; for how many checks it runs (it ends

@@ -119,6 +119,23 @@ bool MakeFolderLink(const std::string& link, const std::string& target) {
                  [](const std::string& path) { return IsLinkEntry(GetFileAttributesA(path.c_str())); }, link);
 }
 
+bool MakeFileLink(const std::string& link, const std::string& target) {
+  const std::string unixTarget = UnixName(target);
+  const std::string unixLink = UnixName(link);
+  if (unixTarget.empty() || unixLink.empty()) return false;
+  return RunUnix("Z:\\bin\\ln -s \"" + unixTarget + "\" \"" + unixLink + "\"",
+                 [](const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }, link);
+}
+
+bool RemoveFileLink(const std::string& link) {
+  const std::string unixLink = UnixName(link);
+  if (unixLink.empty()) return false;
+  // From the Linux side: Wine deletes what a symbolic link leads to.
+  return RunUnix("Z:\\bin\\rm -f \"" + unixLink + "\"",
+                 [](const std::string& path) { return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                 link);
+}
+
 bool RemoveFolderLink(const std::string& link) {
   if (!IsLinkEntry(GetFileAttributesA(link.c_str()))) return false;
   // Windows removes a directory link with RemoveDirectory; Wine 8 refuses to

@@ -40,6 +40,10 @@ std::vector<std::string> SortedList(const std::string& directory);
 // link as a folder carrying FILE_ATTRIBUTE_REPARSE_POINT). False when no
 // link appeared.
 bool MakeFolderLink(const std::string& link, const std::string& target);
+// The same for a file: link becomes a symbolic link to the file target.
+bool MakeFileLink(const std::string& link, const std::string& target);
+// Removes a link made by MakeFileLink; what it points at stays.
+bool RemoveFileLink(const std::string& link);
 // Removes a link made by MakeFolderLink; what it points at stays.
 bool RemoveFolderLink(const std::string& link);
 

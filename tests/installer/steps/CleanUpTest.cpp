@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <optional>
+#include <string>
 
 #include "installer/product/CleanupBatch.h"
 #include "platform/ScopedHandles.h"
@@ -34,18 +35,27 @@ TEST_F(CleanUpTest, InstallCleanupWritesAndStartsTheBatch) {
                                       "SetPriorityClass(own process, 128)", "CloseHandle(batch process)",
                                       "ResumeThread(batch thread)", "CloseHandle(batch thread)"}),
             machine.calls);
-  EXPECT_FALSE(machine.Exists(machine.package + "\\NovraApplet.jar"));
-  EXPECT_FALSE(machine.Exists(machine.package + "\\unzip.exe"));
+  // The person's rights: the delivery folder is the person's, and the batch
+  // deletes only what the person may delete anyway.
+  EXPECT_TRUE(machine.batch.withToken);
+  EXPECT_TRUE(machine.batch.administratorsDenyOnly) << "what Wine's restricted token shows faithfully";
+  EXPECT_EQ(static_cast<DWORD>(DISABLE_MAX_PRIVILEGE), machine.restrictedTokenFlags);
+  EXPECT_EQ("S-1-16-8192", machine.tokenIntegrity) << "medium integrity asked for";
+  // Nothing there is deleted with this program's rights: the batch deletes
+  // it all, the program's own file last.
+  EXPECT_TRUE(machine.Exists(machine.package + "\\NovraApplet.jar"));
+  EXPECT_TRUE(machine.Exists(machine.package + "\\unzip.exe"));
   EXPECT_TRUE(machine.Exists(machine.package + "\\DAZizarud.exe"));
   const std::string text = machine.Read(batch);
   EXPECT_EQ(0u, text.find("@echo off\r\nsetlocal EnableExtensions DisableDelayedExpansion\r\nset tries=0\r\n:Pass\r\nset left=0\r\n"
                           "if exist \"unzip.exe\\*\" goto Next1\r\n"));
-  EXPECT_TRUE(Contains(text, "if exist \"NovraApplet.jar\" del \"NovraApplet.jar\"\r\n"));
-  EXPECT_TRUE(Contains(text, "if exist \"DAZizarud.exe\" del \"DAZizarud.exe\"\r\n"));
+  EXPECT_TRUE(Contains(text, "if exist \"NovraApplet.jar\" del \"NovraApplet.jar\"\r\nif exist \"NovraApplet.jar\" goto Done\r\n"));
+  EXPECT_TRUE(Contains(text, "if exist \"LICENSE\" del \"LICENSE\"\r\n"));
+  EXPECT_TRUE(Contains(text, "if exist \"DAZizarud.exe\" del \"DAZizarud.exe\"\r\nif exist \"DAZizarud.exe\" set left=1\r\n"));
+  EXPECT_TRUE(Contains(text, "\"" + SystemDirectory() + "\\ping.exe\" -n 2 127.0.0.1 >nul\r\n"))
+      << "the wait by the system folder's path the program resolved";
   EXPECT_TRUE(Contains(text, ":Done\r\ndel \"TXDELSU.BAT\"\r\nexit\r\n"));
   EXPECT_FALSE(Contains(text, machine.package)) << "no folder name in the batch";
-  installer.reset();
-  EXPECT_TRUE(Contains(Log(), "couldn't delete file " + machine.package + "\\LICENSE\r\n"));
 }
 
 TEST_F(CleanUpTest, TheBatchDeletesTheRunningProgramByItsOwnName) {
@@ -71,11 +81,27 @@ TEST_F(CleanUpTest, InstallCleanupNeverForcesADeletion) {
   auto installer = NewInstaller();
   installer->CleanUp();
   EXPECT_TRUE(machine.Exists(license)) << "a read-only file is left, not forced";
-  EXPECT_FALSE(machine.Exists(machine.package + "\\NovraApplet.jar"));
-  EXPECT_FALSE(machine.Exists(machine.package + "\\unzip.exe"));
+  EXPECT_FALSE(Contains(machine.Read(machine.package + "\\TXDELSU.BAT"), "LICENSE")) << "nor tried by the batch";
   installer.reset();
-  EXPECT_TRUE(Contains(Log(), "couldn't delete file " + license + "\r\n"));
+  EXPECT_TRUE(Contains(Log(), license + " is read-only; it stays\r\n"));
   ::SetFileAttributesA(license.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Without the person's rights no batch is started in the person's folder:
+// the delivered files stay.
+TEST_F(CleanUpTest, WithoutThePersonsRightsNoBatchStarts) {
+  FailCall<&Win32Calls::CreateRestrictedToken> refused(FALSE, ERROR_ACCESS_DENIED);
+  auto installer = NewInstaller();
+  installer->CleanUp();
+  EXPECT_EQ(1, refused.Calls());
+  EXPECT_TRUE(machine.batch.program.empty());
+  EXPECT_TRUE(machine.calls.empty()) << "priorities stay as they were";
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: couldn't make the person's rights for the clean up batch\r\n"));
+  // The uninstaller's batch, in Program Files, keeps the program's rights.
+  auto uninstaller = NewUninstaller(true);
+  EXPECT_TRUE(uninstaller->CleanUp());
+  EXPECT_FALSE(machine.batch.withToken);
 }
 
 TEST_F(CleanUpTest, InstallCleanupWithoutAnApplicationDirectory) {
@@ -90,8 +116,19 @@ TEST_F(CleanUpTest, InstallCleanupWithoutAnApplicationDirectory) {
   EXPECT_TRUE(machine.Exists(machine.package + "\\NovraApplet.jar")) << "nothing is deleted without the directory";
 }
 
+// The folder refuses the batch file (and only it: the log is written).
+HANDLE WINAPI RefuseTheBatch(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                             DWORD flags, HANDLE templateFile) {
+  const std::wstring path = name;
+  if (path.size() >= 11 && path.compare(path.size() - 11, 11, L"TXDELSU.BAT") == 0) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  return ::CreateFileW(name, access, share, security, disposition, flags, templateFile);
+}
+
 TEST_F(CleanUpTest, CleanupWhoseBatchCannotBeMade) {
-  FailCall<&Win32Calls::CreateFileA> denied(INVALID_HANDLE_VALUE, ERROR_ACCESS_DENIED);
+  ScopedCall denied(Win32().CreateFileW, &RefuseTheBatch);
   auto uninstaller = NewUninstaller(true);  // the placed uninstaller runs
   EXPECT_FALSE(uninstaller->CleanUp());
   auto installer = NewInstaller();
@@ -108,13 +145,16 @@ TEST_F(CleanUpTest, CleanupWhoseBatchCannotStart) {
     FailCall<&Win32Calls::CreateProcessW> refused(FALSE, ERROR_ACCESS_DENIED);
     std::optional<FailCall<&Win32Calls::GetSystemDirectoryW>> noSystem;
     if (noInterpreter) noSystem.emplace(UINT{0}, ERROR_ACCESS_DENIED);
+    ::DeleteFileA((machine.package + "\\TXDELSU.BAT").c_str());
     auto uninstaller = NewUninstaller(true);  // the placed uninstaller runs
     EXPECT_FALSE(uninstaller->CleanUp());
-    EXPECT_EQ(noInterpreter ? 0 : 1, refused.Calls()) << "nothing is started by a bare name";
+    EXPECT_EQ(0, refused.Calls() - (noInterpreter ? 0 : 1)) << "nothing is started by a bare name";
     EXPECT_TRUE(machine.calls.empty()) << "priorities stay as they were";
-    EXPECT_TRUE(machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the batch stays behind";
     uninstaller.reset();
-    EXPECT_TRUE(Contains(Log(), "Failure: couldn't create process for bat file\r\n"));
+    // Without the system folder there is no batch to name its waits by.
+    EXPECT_EQ(!noInterpreter, machine.Exists(machine.package + "\\TXDELSU.BAT")) << "the batch stays behind";
+    EXPECT_TRUE(Contains(Log(), noInterpreter ? "Failure: no name for the system folder in the clean up batch\r\n"
+                                              : "Failure: couldn't create process for bat file\r\n"));
     EXPECT_FALSE(Contains(Log(), "successfully started"));
   }
 }
@@ -201,11 +241,11 @@ TEST_F(CleanUpTest, BatchNamesAreOwnOemOrShortOrNone) {
 }
 
 TEST_F(CleanUpTest, AFileTheBatchCannotNameStaysAndIsLogged) {
-  // The OEM code page holds none of the names; the ANSI one holds all.
+  // The OEM code page does not hold the uninstaller's name; the ANSI one does.
   ScopedCall oem(Win32().WideCharToMultiByte,
                  +[](UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR out, int size, LPCCH fallback,
                      LPBOOL usedDefault) WINAPI -> int {
-                   if (codePage != CP_OEMCP) {
+                   if (codePage != CP_OEMCP || std::wcsstr(text, L"DUDeruzadav") == nullptr) {
                      return ::WideCharToMultiByte(codePage, flags, text, length, out, size, fallback, usedDefault);
                    }
                    if (usedDefault != nullptr) *usedDefault = TRUE;
