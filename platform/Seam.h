@@ -104,6 +104,7 @@ struct Win32Calls {
   Bound<decltype(&::GetLongPathNameW)> GetLongPathNameW;
   Bound<decltype(&::CloseHandle)> CloseHandle;
   Bound<decltype(&::WriteFile)> WriteFile;
+  Bound<decltype(&::ReadFile)> ReadFile;
   Bound<decltype(&::CopyFileA)> CopyFileA;
   Bound<decltype(&::CopyFileW)> CopyFileW;
   Bound<decltype(&::MoveFileA)> MoveFileA;
@@ -174,6 +175,13 @@ struct Win32Calls {
   Bound<decltype(&::GetSecurityInfo)> GetSecurityInfo;
   Bound<decltype(&::IsWellKnownSid)> IsWellKnownSid;
   Bound<decltype(&::LocalFree)> LocalFree;
+  // The system's hashing (CryptoAPI).
+  Bound<decltype(&::CryptAcquireContextW)> CryptAcquireContextW;
+  Bound<decltype(&::CryptReleaseContext)> CryptReleaseContext;
+  Bound<decltype(&::CryptCreateHash)> CryptCreateHash;
+  Bound<decltype(&::CryptHashData)> CryptHashData;
+  Bound<decltype(&::CryptGetHashParam)> CryptGetHashParam;
+  Bound<decltype(&::CryptDestroyHash)> CryptDestroyHash;
   // User interface: the message boxes and the timed wait.
   Bound<decltype(&::MessageBoxA)> MessageBoxA;
   Bound<decltype(&::GetProcessWindowStation)> GetProcessWindowStation;

@@ -20,6 +20,7 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+#include <wincrypt.h>
 
 // The library names operations after what they do (DeleteFile, CreateDirectory,
 // ReplaceFile, GetCurrentDirectory); the generic-text macros of the same names

@@ -1,6 +1,7 @@
 // The install run's object: its making, its log and its final message.
 #include "installer/steps/CInstaller.h"
 
+#include "installer/product/ExactPaths.h"
 #include "installer/product/Record.h"
 #include "installer/product/Texts.h"
 #include "library/filesystem/CLocalFileSystem.h"
@@ -17,6 +18,22 @@ CInstaller::CInstaller(bool silent) : silent(silent) {
 CInstaller::~CInstaller() = default;
 
 void CInstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStream>(fileName); }
+
+CCompanion::State CInstaller::CheckDelivered(CCompanion& companion, const CFSPath& applicationDirectory,
+                                             const char* fileName, const Sha256Digest& expected) {
+  const CCompanion::State state = companion.Check(Below(applicationDirectory, fileName), expected);
+  CString line;
+  if (state == CCompanion::State::kNotOurs) {
+    line.Assign(fileName);
+    line.Append(" is not the one delivered with this program");
+  } else if (state == CCompanion::State::kCannotHold) {
+    line.Assign("couldn't hold ");
+    line.Append(fileName);
+    line.Append(" while it is used");
+  }
+  if (!line.IsEmpty()) log->LogResult(false, line.GetText(), false);
+  return state;
+}
 
 void CInstaller::NotePlacedOrgPackages(const CString& elements) { AddElements(orgPackages, elements); }
 

@@ -9,7 +9,9 @@
 #include <memory>
 #include <utility>
 
+#include "installer/product/Companions.h"
 #include "installer/product/LogStream.h"
+#include "installer/product/RunningFile.h"
 #include "library/core/CString.h"
 #include "library/core/RStatus.h"
 #include "library/filesystem/CFSPath.h"
@@ -77,8 +79,7 @@ class CInstaller {
   // After the uninstaller is placed in folder: waits while the cleanup batch
   // of an uninstall that has just ended is still in the folder (at most
   // 15 s), then places the copy again if that batch took it.
-  bool OutlastEarlierCleanup(const Vantu::CFSPath& folder, const Vantu::CFSPath& source,
-                             const Vantu::CFSPath& uninstaller);
+  bool OutlastEarlierCleanup(const Vantu::CFSPath& folder, const Vantu::CFSPath& uninstaller);
   // Copies source beside destination (in use) as the pending archive and
   // has Windows put it in place at restart (restartNeeded).
   bool ReplaceAtRestart(const Vantu::CFSPath& source, const Vantu::CFSPath& destination);
@@ -102,6 +103,21 @@ class CInstaller {
   // returns whether it was read.
   bool ReadMicroVersion(const char* keyPath, Vantu::CString& text);
 
+  // Checks the delivered file fileName in the application directory against
+  // the digest it was delivered with, and holds it when it matches (once per
+  // run; later calls give the same answer). A refusal is logged each time
+  // it is asked for ("<name> is not the one delivered with this program",
+  // "couldn't hold <name> while it is used"): each step says why it fails.
+  CCompanion::State CheckDelivered(CCompanion& companion, const Vantu::CFSPath& applicationDirectory,
+                                   const char* fileName, const Sha256Digest& expected);
+
+  // The program's own file, held from the start of the run: the uninstaller
+  // placed is a copy of it.
+  CRunningFile runningFile;
+  // The delivered unzip tool and archive, held from their check to the
+  // cleanup.
+  CCompanion toolFile;
+  CCompanion archiveFile;
   Vantu::CString summary;
   Vantu::CString vmList;
   // The folders this run's extraction created under the class directory's

@@ -142,6 +142,9 @@ bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* cons
 
 void CInstaller::CleanUp() {
   log->WriteLine("\nCleaning up...\n--------------\n");
+  // The batch deletes them: this program lets them go first.
+  toolFile.Release();
+  archiveFile.Release();
   // The program is then the uninstaller the entry starts: deleting it, or
   // anything beside it, would leave the product impossible to remove.
   if (RunsFromProductFolder()) {

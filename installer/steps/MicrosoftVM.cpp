@@ -8,6 +8,7 @@
 #include <new>
 
 #include "installer/product/ArchiveListing.h"
+#include "installer/product/Companions.h"
 #include "installer/product/ExactPaths.h"
 #include "installer/product/Product.h"
 #include "installer/product/Program.h"
@@ -110,6 +111,24 @@ bool CInstaller::InstallForMicrosoftVM() {
   const bool haveAppDir =
       log->LogResult(gLocalFileSystem.GetWellKnownLocation(CLocalFileSystem::kAppDir, applicationDirectory).IsSuccess(),
                      "couldn't read kAppDir", true);
+  // The tool and the archive it unpacks are the ones delivered with this
+  // program, held from here on; anything else is neither started nor
+  // unpacked. (A missing one is the tool's start's, or the tool's, to tell.)
+  if (haveAppDir) {
+    const auto refused = [](CCompanion::State state) {
+      return state == CCompanion::State::kNotOurs || state == CCompanion::State::kCannotHold;
+    };
+    if (refused(CheckDelivered(archiveFile, applicationDirectory, Product::kArchiveFileName,
+                               DeliveredDigests().archive))) {
+      summary.Append(Texts::kMicrosoftVmNotExtracted);
+      return false;
+    }
+    if (refused(CheckDelivered(toolFile, applicationDirectory, Product::kUnzipFileName, DeliveredDigests().tool))) {
+      log->LogResult(false, "Unpacking Novra JAR file", false);
+      summary.Append(Texts::kMicrosoftVmNotStarted);
+      return false;
+    }
+  }
   // What is under org before the extraction is someone else's (or an
   // earlier installation's, which its own record names).
   const CFSPath org = Below(classDirectory, Product::kOrgRoot);

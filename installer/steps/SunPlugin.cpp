@@ -6,6 +6,7 @@
 // anything of it is left, over the same names (JavaVmKinds.h).
 #include <cstring>
 
+#include "installer/product/Companions.h"
 #include "installer/product/ExactPaths.h"
 #include "installer/product/Product.h"
 #include "installer/product/Texts.h"
@@ -194,8 +195,17 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
     summary.Append(Texts::kNoApplicationDirectory);
     return false;
   }
+  const CFSPath applicationDirectory(source);
   source = Below(source, Product::kArchiveFileName);
   if (!log->LogResult(gLocalFileSystem.CheckIsFile(source) == Ok, "source file missing", true)) return false;
+  // Only the archive delivered with this program, held while it is copied;
+  // any other is as good as missing.
+  const CCompanion::State archive =
+      CheckDelivered(archiveFile, applicationDirectory, Product::kArchiveFileName, DeliveredDigests().archive);
+  if (archive == CCompanion::State::kNotOurs || archive == CCompanion::State::kCannotHold) {
+    log->LogResult(false, "source file missing", true);
+    return false;
+  }
 
   const bool destinationExists = gLocalFileSystem.CheckIsFile(destination) == Ok;
   log->LogResult(!destinationExists, "dest JAR already exists", true);

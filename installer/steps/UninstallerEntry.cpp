@@ -15,9 +15,9 @@
 using namespace Vantu;
 
 bool CInstaller::PlaceUninstaller() {
-  // The program copies itself, under whatever name it was started: a file
-  // called DAZizarud.exe beside it may be another program.
-  // Without it, source stays unbound and the copy below fails and is logged.
+  // The program's own file, under whatever name it was started (a file
+  // called DAZizarud.exe beside it may be another program), is what an
+  // uninstaller started from the product folder compares itself with.
   CFSPath source;
   static_cast<void>(GetOwnFile(source));
   log->WriteLine("\nAdd/Remove Programs\n---------------\n");
@@ -38,13 +38,17 @@ bool CInstaller::PlaceUninstaller() {
     log->WriteLine("this program is the uninstaller; it stays as it is");
     return true;
   }
-  // Onto the uninstaller's own name: a folder of that name is a failure (the
+  // The very file this process runs from, held since the run began, onto
+  // the uninstaller's own name (a folder of that name is a failure: the
   // entry would point at something that cannot be started).
-  if (!log->LogStatus(CopyOnto(source, destination, true), "copying uninstaller", false)) return false;
-  return OutlastEarlierCleanup(folder, source, destination);
+  if (!runningFile.IsHeld()) {
+    log->WriteLine("this program's own file could not be held as the file it runs from; no uninstaller is placed");
+  }
+  if (!log->LogStatus(runningFile.CopyTo(destination), "copying uninstaller", false)) return false;
+  return OutlastEarlierCleanup(folder, destination);
 }
 
-bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& source, const CFSPath& uninstaller) {
+bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& uninstaller) {
   // An uninstall that has just ended (a deployment tool's upgrade removes,
   // then installs at once) leaves its batch in the product folder, deleting
   // the uninstaller by name until it goes: the copy just placed would go
@@ -57,7 +61,7 @@ bool CInstaller::OutlastEarlierCleanup(const CFSPath& folder, const CFSPath& sou
   static_cast<void>(WaitUntil([&] { return gLocalFileSystem.CheckIsFile(batch) != Ok; }, waits, Product::kMaxWaits,
                                Product::kWaitPeriodMs));
   if (waits == 0 || gLocalFileSystem.CheckIsFile(uninstaller) == Ok) return true;
-  return log->LogStatus(CopyOnto(source, uninstaller, true), "copying uninstaller", false);
+  return log->LogStatus(runningFile.CopyTo(uninstaller), "copying uninstaller", false);
 }
 
 bool CInstaller::RegisterUninstall() {

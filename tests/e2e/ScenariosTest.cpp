@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/TextChecks.h"
@@ -404,6 +405,8 @@ TEST_F(Scenario, ADamagedArchiveOverAnOldPackageIsAFatalError) {
   // Damage the entries' data; the directory at the end stays readable.
   for (size_t at = archive.size() / 8; at < archive.size() / 2; ++at) archive[at] = static_cast<char>(archive[at] ^ 0x5A);
   WriteFile(kPackage + "\\NovraApplet.jar", archive);
+  // As a site that rebuilt the delivery around it: the program accepts it.
+  ASSERT_TRUE(AcceptInstead(kPackage + "\\DAZizarud.exe", delivery + "\\NovraApplet.jar", kPackage + "\\NovraApplet.jar"));
   const RunResult run = Install();
   ASSERT_TRUE(run.box.shown);
   EXPECT_EQ("Fatal Error!", run.box.caption);
@@ -728,6 +731,7 @@ bool Free(const std::string& path) {
 TEST_F(Unattended, TheToolOfAnEndedInstallEndsWithIt) {
   AddMicrosoftVM("lib");
   ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+  ASSERT_TRUE(AcceptInstead(kPackage + "\\DAZizarud.exe", delivery + "\\unzip.exe", kPackage + "\\unzip.exe"));
   const std::string marker = kPackage + "\\tool-running.txt";
 
   const Vantu::Platform::ScopedProcessInformation install =
@@ -769,6 +773,7 @@ TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
     AddSunRuntime("1.4", "2");
     if (row.slowTool) {
       ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+      ASSERT_TRUE(AcceptInstead(kPackage + "\\DAZizarud.exe", delivery + "\\unzip.exe", kPackage + "\\unzip.exe"));
     }
 
     const Vantu::Platform::ScopedProcessInformation install =
@@ -784,7 +789,9 @@ TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
     }
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(install.process.Get(), 10000));
     if (row.slowTool) {
-      ASSERT_TRUE(CopyFileA((delivery + "\\unzip.exe").c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+      for (const char* name : {"\\unzip.exe", "\\DAZizarud.exe"}) {
+        ASSERT_TRUE(CopyFileA((delivery + name).c_str(), (kPackage + name).c_str(), FALSE));
+      }
     }
 
     // Removed from the delivery folder: the entry may not exist yet.
@@ -1000,6 +1007,89 @@ TEST_F(Scenario, AJunctionInsideTheClassFolderIsNotWrittenThrough) {
   EXPECT_FALSE(Exists(java + "\\lib\\novra3")) << "nor anything else of the archive";
   EXPECT_TRUE(Contains(Log(), "unzip.exe failed with exit code 3\r\n")) << Log();
   EXPECT_TRUE(RemoveFolderLink(java + "\\lib\\org"));
+}
+
+// The running program's file renamed away the moment its log appears, and
+// another program put under its name (the delivery folder is the person's):
+// the program holds its own file from the start of the run, so neither can
+// be done, and the uninstaller the entry runs with administrator rights is
+// the very program that ran.
+TEST_F(Scenario, TheProgramsOwnFileCannotBeSwappedDuringTheRun) {
+  AddMicrosoftVM("lib");
+  const std::string own = kPackage + "\\DAZizarud.exe";
+  const std::string original = ReadFile(own);
+  bool renamed = false;
+  bool sawLog = false;
+  std::thread swapper([&] {
+    for (int i = 0; i < 20000 && !sawLog; ++i) {
+      sawLog = GetFileAttributesA(logPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+      if (!sawLog) Sleep(1);
+    }
+    renamed = MoveFileA(own.c_str(), (own + ".aside").c_str()) != FALSE;
+    if (renamed) CopyFileA(TestProgram("plain_loader.exe").c_str(), own.c_str(), FALSE);
+  });
+  const RunResult run = RunAsUser("\"" + own + "\" /S", kPackage, "");
+  swapper.join();
+  ASSERT_TRUE(sawLog);
+  EXPECT_FALSE(renamed) << "the running program's file was renamed away";
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(original, ReadFile(uninstaller)) << "the uninstaller is the program that ran";
+}
+
+// unzip.exe and the archive replaced in the delivery folder the moment the
+// log appears (someone without administrator rights, racing the elevated
+// run): the program uses only the files delivered with it, held from their
+// check on, so the foreign tool never runs and the foreign archive is
+// neither unpacked nor copied.
+TEST_F(Scenario, CompanionsReplacedDuringTheRunAreRefused) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  bool replaced = false;
+  std::thread replacer([&] {
+    for (int i = 0; i < 20000 && GetFileAttributesA(logPath.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(1);
+    const bool tool = CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE) != FALSE;
+    std::string archive = ReadFile(delivery + "\\NovraApplet.jar");
+    archive[archive.size() / 3] = static_cast<char>(archive[archive.size() / 3] ^ 0x01);
+    const HANDLE file = CreateFileA((kPackage + "\\NovraApplet.jar").c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                    0, nullptr);
+    DWORD written = 0;
+    const bool jar = file != INVALID_HANDLE_VALUE &&
+                     ::WriteFile(file, archive.data(), static_cast<DWORD>(archive.size()), &written, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    replaced = tool && jar;
+  });
+  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\" /S", kPackage, "");
+  replacer.join();
+  EXPECT_FALSE(Exists(java + "\\lib\\org\\novra\\Partial.class")) << "the foreign tool ran";
+  if (replaced) {
+    // Replaced before the program held them: refused.
+    EXPECT_EQ(1603u, run.exitCode) << "installed for no Java VM";
+    EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+    EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar")) << "the foreign archive was copied";
+    // Refused as foreign, or as a file someone was still writing.
+    EXPECT_TRUE(Contains(Log(), "Failure: NovraApplet.jar is not the one delivered with this program\r\n") ||
+                Contains(Log(), "Failure: couldn't hold NovraApplet.jar while it is used\r\n"))
+        << Log();
+  } else {
+    // Held before they could be replaced: what was delivered is placed.
+    EXPECT_EQ(ReadFile(delivery + "\\NovraApplet.jar"), ReadFile(home + "\\lib\\applet\\NovraApplet.jar"));
+  }
+}
+
+// A tool that is not the one delivered is never started, while the
+// delivered archive still goes to the Sun runtime.
+TEST_F(Scenario, AToolThatIsNotTheDeliveredOneNeverRuns) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+  const RunResult run = Install();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_FALSE(Exists(kPackage + "\\tool-running.txt")) << "the foreign tool ran";
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_EQ(ReadFile(delivery + "\\NovraApplet.jar"), ReadFile(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_TRUE(Contains(Log(), "Failure: unzip.exe is not the one delivered with this program\r\nFailure: Unpacking "
+                              "Novra JAR file\r\n"))
+      << Log();
 }
 
 }  // namespace

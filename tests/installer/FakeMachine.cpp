@@ -252,6 +252,17 @@ BOOL WINAPI DeleteAtRestart(LPCWSTR path, LPCWSTR target, DWORD flags) {
 }
 
 HANDLE WINAPI OwnProcess() { return kOwnProcess; }
+
+// The running image is mapped from the machine's program file.
+DWORD WINAPI MappedFileName(HANDLE, LPVOID, LPWSTR name, DWORD size) {
+  return CopyOut("\\??\\" + Machine().package + "\\" + Machine().programName, name, size);
+}
+FARPROC WINAPI FindProcedure(HMODULE module, LPCSTR name) {
+  if (reinterpret_cast<uintptr_t>(name) > 0xFFFF && std::strcmp(name, "K32GetMappedFileNameW") == 0) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&MappedFileName));
+  }
+  return ::GetProcAddress(module, name);
+}
 // The stand-in for this process's own handle opens its real token.
 BOOL WINAPI OpenToken(HANDLE process, DWORD access, PHANDLE token) {
   return ::OpenProcessToken(process == kOwnProcess ? ::GetCurrentProcess() : process, access, token);
@@ -303,6 +314,7 @@ FakeMachine::FakeMachine() {
   Override(os.CloseHandle, &Close);
   Override(os.GetCurrentProcess, &OwnProcess);
   Override(os.OpenProcessToken, &OpenToken);
+  Override(os.GetProcAddress, &FindProcedure);
   Override(os.CreateRestrictedToken, &RestrictToken);
   Override(os.SetTokenInformation, &SetToken);
   Override(os.GetCurrentThread, &OwnThread);

@@ -302,4 +302,29 @@ std::string DeliveryFolder() {
   return folder + "\\delivery";
 }
 
+std::string Sha256(const std::string& bytes) {
+  HCRYPTPROV provider = 0;
+  Require(CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT), "no hashing");
+  HCRYPTHASH hash = 0;
+  std::string digest(32, '\0');
+  DWORD size = 32;
+  const bool done = CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash) &&
+                    CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0) &&
+                    CryptGetHashParam(hash, HP_HASHVAL, reinterpret_cast<BYTE*>(digest.data()), &size, 0);
+  if (hash != 0) CryptDestroyHash(hash);
+  CryptReleaseContext(provider, 0);
+  Require(done && size == 32, "cannot hash");
+  return digest;
+}
+
+bool AcceptInstead(const std::string& program, const std::string& delivered, const std::string& replacement) {
+  std::string image = ReadFile(program);
+  const size_t at = image.find(Sha256(ReadFile(delivered)));
+  if (at == std::string::npos) return false;
+  image.replace(at, 32, Sha256(ReadFile(replacement)));
+  SetFileAttributesA(program.c_str(), FILE_ATTRIBUTE_NORMAL);
+  WriteFile(program, image);
+  return true;
+}
+
 }  // namespace Vantu::Testing

@@ -59,6 +59,16 @@ bool GetRegistryString(HKEY root, const std::string& key, const char* name, std:
 bool RegistryKeyExists(HKEY root, const std::string& key);
 void DeleteRegistryTree(HKEY root, const std::string& key);
 
+// The SHA-256 of bytes (32 bytes), by the system's hashing.
+std::string Sha256(const std::string& bytes);
+// Makes the delivered program at program accept replacement in place of the
+// file delivered beside it (unzip.exe or the archive): the digest of
+// delivered that the program carries is replaced by that of replacement.
+// A test's stand-in tool or damaged archive is then used, as a site that
+// rebuilds the delivery would; false when the program carries no such
+// digest.
+bool AcceptInstead(const std::string& program, const std::string& delivered, const std::string& replacement);
+
 // Where this machine keeps things.
 std::string WindowsDirectory();
 std::string SystemDirectory();

@@ -42,7 +42,10 @@ TEST_F(DriversTest, FailedPlacementSkipsTheRegistryButNotTheMessage) {
   ::DeleteFileA((machine.package + "\\DAZizarud.exe").c_str());
   EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing could remove the product";
   const std::string log = Log();
-  EXPECT_TRUE(Contains(log, "Failure (E_NotFound, 0x80000202): copying uninstaller\r\nFailure: Copying uninstaller\r\n"));
+  EXPECT_TRUE(Contains(log, "this program's own file could not be held as the file it runs from; no uninstaller is "
+                            "placed\r\nFailure (E_NotOpen, 0x80000207): copying uninstaller\r\nFailure: Copying "
+                            "uninstaller\r\n"))
+      << log;
   EXPECT_FALSE(Contains(log, "Create registry entries"));
   EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "DisplayName")) << "no entry to show";
   EXPECT_EQ("lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages")) << "what was placed is written down";

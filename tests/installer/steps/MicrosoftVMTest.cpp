@@ -140,6 +140,34 @@ TEST_F(MicrosoftVMTest, AFailedExtractionLeavesTheRecordPlacing) {
   EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
 }
 
+// Only the tool and the archive delivered with the program: anything else
+// is neither started nor unpacked, and nothing is placed.
+TEST_F(MicrosoftVMTest, FilesNotDeliveredWithTheProgramAreNeverUsed) {
+  const struct {
+    const char* file;
+    const char* line;
+    const char* summary;
+  } rows[] = {
+      {"unzip.exe", "Failure: unzip.exe is not the one delivered with this program\r\nFailure: Unpacking Novra JAR file\r\n",
+       "Unable to install Novra for Microsoft VM.\n\n"},
+      {"NovraApplet.jar", "Failure: NovraApplet.jar is not the one delivered with this program\r\n",
+       "Unable to extract Novra files for Microsoft VM installation.\n\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    RenewMachine();
+    machine.AddMicrosoftVM("lib");
+    WriteFile(machine.package + "\\" + row.file, "someone else's");
+    auto installer = NewInstaller();
+    EXPECT_FALSE(installer->InstallForMicrosoftVM());
+    EXPECT_TRUE(machine.unzip.program.empty()) << "nothing started";
+    EXPECT_FALSE(machine.Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+    EXPECT_EQ(row.summary, std::string(installer->GetSummary().GetText()));
+    installer.reset();
+    EXPECT_TRUE(Contains(Log(), row.line)) << Log();
+  }
+}
+
 TEST_F(MicrosoftVMTest, AnOldPackageDoesNotHideADamagedArchive) {
   machine.AddMicrosoftVM("lib");
   ::CreateDirectoryA((machine.windows + "\\JAVA\\lib\\novra3").c_str(), nullptr);  // an earlier version's

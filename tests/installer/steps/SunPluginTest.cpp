@@ -112,6 +112,20 @@ TEST_F(SunPluginTest, ASilentInstallReplacesAnArchiveInUseAtRestart) {
   EXPECT_FALSE(Exists(archive));
 }
 
+// An archive that is not the one delivered with the program is as good as
+// missing: nothing is copied.
+TEST_F(SunPluginTest, AnArchiveNotDeliveredWithTheProgramIsNotCopied) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  WriteFile(machine.package + "\\NovraApplet.jar", "someone else's archive");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->InstallForSunPlugin());
+  EXPECT_FALSE(machine.Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "Failure: NovraApplet.jar is not the one delivered with this program\r\nFailure: source "
+                              "file missing\r\n"))
+      << Log();
+}
+
 TEST_F(SunPluginTest, ADeletableArchiveIsReplaced) {
   const std::string home = machine.AddSunRuntime(kRuntime14, "2");
   const std::string archive = machine.PlaceArchive(home);

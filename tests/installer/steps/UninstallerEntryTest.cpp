@@ -2,6 +2,9 @@
 // On the fake machine of MachineFixture.h.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
 #include "tests/installer/MachineFixture.h"
 
 namespace Vantu::Testing {
@@ -29,6 +32,48 @@ TEST_F(UninstallerEntryTest, TheUninstallerIsACopyOfTheRunningProgram) {
   ASSERT_TRUE(installer->PlaceUninstaller());
   EXPECT_EQ("the running program", machine.Read(machine.programFiles + "\\Novra\\DUDeruzadav.exe"));
   EXPECT_EQ("another program", machine.Read(machine.package + "\\DAZizarud.exe"));
+}
+
+// Held from the start of the run: the program's own file cannot be renamed
+// away, replaced or written while the run lasts, and the uninstaller is a
+// copy of the very bytes it was started from.
+TEST_F(UninstallerEntryTest, TheUninstallerIsTheFileThisRunStartedFrom) {
+  const std::string own = machine.package + "\\DAZizarud.exe";
+  WriteFile(own, "the running program");
+  auto installer = NewInstaller();
+  EXPECT_FALSE(::MoveFileA(own.c_str(), (own + ".aside").c_str())) << "renamed away while the run lasts";
+  EXPECT_FALSE(::DeleteFileA(own.c_str()));
+  const Platform::ScopedHandle writer(
+      ::CreateFileA(own.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_FALSE(writer.IsValid()) << "written while the run lasts";
+  ASSERT_TRUE(installer->PlaceUninstaller());
+  EXPECT_EQ("the running program", machine.Read(machine.programFiles + "\\Novra\\DUDeruzadav.exe"));
+}
+
+// The file named like the program is not the one the image runs from (it
+// was swapped before the run could hold it): no uninstaller is placed.
+DWORD WINAPI MappedFromElsewhere(HANDLE, LPVOID, LPWSTR name, DWORD size) {
+  const std::wstring other = L"\\??\\C:\\windows\\system32\\kernel32.dll";
+  if (size <= other.size()) return static_cast<DWORD>(other.size() + 1);
+  std::wcscpy(name, other.c_str());
+  return static_cast<DWORD>(other.size());
+}
+FARPROC WINAPI FindMappedFromElsewhere(HMODULE module, LPCSTR name) {
+  if (reinterpret_cast<uintptr_t>(name) > 0xFFFF && std::string(name) == "K32GetMappedFileNameW") {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&MappedFromElsewhere));
+  }
+  return ::GetProcAddress(module, name);
+}
+
+TEST_F(UninstallerEntryTest, AnotherFileUnderTheProgramsNameIsNoUninstaller) {
+  ScopedCall elsewhere(Win32().GetProcAddress, &FindMappedFromElsewhere);
+  auto installer = NewInstaller();
+  EXPECT_FALSE(installer->PlaceUninstaller());
+  EXPECT_FALSE(machine.Exists(machine.programFiles + "\\Novra\\DUDeruzadav.exe"));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "this program's own file could not be held as the file it runs from; no uninstaller is "
+                              "placed\r\nFailure (E_NotOpen, 0x80000207): copying uninstaller\r\n"))
+      << Log();
 }
 
 TEST_F(UninstallerEntryTest, AFolderNamedLikeTheUninstallerIsAFailedPlacement) {
