@@ -52,6 +52,13 @@ inline std::unique_ptr<CUninstaller> NewUninstaller(bool fromProductFolder = fal
   return uninstaller;
 }
 
+// A local path value for a native path.
+inline CFSPath PathOf(const std::string& native) {
+  CFSPath path;
+  path.SetLocal(native.c_str());
+  return path;
+}
+
 // A run's request as a command line would give it.
 inline RunRequest Request(RunKind kind, bool silent, const std::string& logCopy = "") {
   RunRequest request;

@@ -12,12 +12,6 @@ namespace {
 
 using CompanionsTest = MachineTest;
 
-CFSPath PathOf(const std::string& native) {
-  CFSPath path;
-  path.SetLocal(native.c_str());
-  return path;
-}
-
 DWORD gAccess = 0;
 DWORD gShare = 0;
 HANDLE WINAPI RecordOpen(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,

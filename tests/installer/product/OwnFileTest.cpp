@@ -11,12 +11,6 @@ namespace {
 
 using OwnFileTest = MachineTest;
 
-CFSPath PathOf(const std::string& native) {
-  CFSPath path;
-  path.SetLocal(native.c_str());
-  return path;
-}
-
 void Write(const Platform::ScopedHandle& file, const std::string& text) {
   DWORD written = 0;
   ASSERT_TRUE(::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr));

@@ -12,12 +12,6 @@ namespace {
 
 using RemovalTest = MachineTest;
 
-CFSPath PathOf(const std::string& native) {
-  CFSPath path;
-  path.SetLocal(native.c_str());
-  return path;
-}
-
 TEST_F(RemovalTest, WhatGoesNowWhatWaitsAndWhatStays) {
   const std::string root = machine.Folder("removal");
   const std::string file = root + "\\NovraApplet.jar";
