@@ -1093,3 +1093,44 @@ TEST_F(Scenario, AToolThatIsNotTheDeliveredOneNeverRuns) {
 }
 
 }  // namespace
+
+// The delivery folder's batch replaced by someone without administrator
+// rights right after the program wrote it (a file of theirs moved over it):
+// whatever text runs, it runs with the person's rights, not the program's.
+// A probe the replaced batch runs reads its own token: Wine builds
+// restricted tokens faithfully, so the Administrators group shows for deny
+// only there, while the probe started with the test's own rights shows it
+// enabled.
+TEST_F(Scenario, ABatchReplacedAsItIsWrittenRunsWithThePersonsRights) {
+  AddMicrosoftVM("lib");
+  const std::string probe = kRoot + "\\token_probe.exe";
+  ASSERT_TRUE(CopyFileA(TestProgram("token_probe.exe").c_str(), probe.c_str(), FALSE));
+  const std::string control = kRoot + "\\rights of the test.txt";
+  const RunResult controlRun = RunAsUser("\"" + probe + "\" \"" + control + "\"", kRoot, "");
+  ASSERT_EQ(0u, controlRun.exitCode);
+  ASSERT_EQ("enabled", ReadFile(control)) << "the probe cannot tell administrator rights";
+
+  const std::string rights = kRoot + "\\rights of the batch.txt";
+  const std::string theirs = kRoot + "\\theirs.bat";
+  const std::string batch = kPackage + "\\TXDELSU.BAT";
+  bool replaced = false;
+  std::thread replacer([&] {
+    for (int i = 0; i < 30000 && GetFileAttributesA(batch.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(1);
+    for (int i = 0; i < 3000 && !replaced; ++i) {
+      WriteFile(theirs, "@\"" + probe + "\" \"" + rights + "\"\r\n");
+      replaced = MoveFileExA(theirs.c_str(), batch.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+      if (!replaced) Sleep(1);
+    }
+  });
+  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, "");
+  replacer.join();
+  ASSERT_TRUE(run.box.shown);
+  EXPECT_EQ("Success!", run.box.caption);
+  for (int i = 0; i < 100 && !Exists(rights); ++i) Sleep(100);
+  if (Exists(rights)) {
+    EXPECT_EQ("deny only", ReadFile(rights)) << "the replaced batch ran with administrator rights";
+  } else {
+    // Their text did not run at all: replaced too late, or not at all.
+    std::printf("their batch did not run (replaced: %s)\n", replaced ? "yes" : "no");
+  }
+}
