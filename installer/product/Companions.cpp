@@ -48,18 +48,26 @@ bool Digest(HANDLE file, Sha256Digest& digest) {
 CCompanion::State CCompanion::Check(const CFSPath& path, const Sha256Digest& expected) {
   if (state_ != State::kNotChecked) return state_;
   auto& os = Win32();
+  if (!way_.Hold(path)) {
+    const DWORD error = os.GetLastError();
+    state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::kMissing : State::kCannotHold;
+    return state_;
+  }
   const CWideString name(path.GetNative());
   ScopedHandle file(os.CreateFileW(name.GetBuffer(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.IsValid()) {
     const DWORD error = os.GetLastError();
+    way_.Release();
     state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::kMissing : State::kCannotHold;
     return state_;
   }
   Sha256Digest digest{};
   if (!Digest(file.Get(), digest)) {
+    way_.Release();
     state_ = State::kCannotHold;
   } else if (std::memcmp(digest.bytes, expected.bytes, sizeof digest.bytes) != 0) {
+    way_.Release();
     state_ = State::kNotOurs;
   } else {
     file_ = std::move(file);
@@ -68,4 +76,7 @@ CCompanion::State CCompanion::Check(const CFSPath& path, const Sha256Digest& exp
   return state_;
 }
 
-void CCompanion::Release() { file_.Reset(); }
+void CCompanion::Release() {
+  file_.Reset();
+  way_.Release();
+}

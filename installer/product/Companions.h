@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "installer/product/HeldWay.h"
 #include "library/filesystem/CFSPath.h"
 #include "platform/ScopedHandles.h"
 
@@ -37,17 +38,20 @@ class CCompanion {
     kCannotHold,  // there, but not to be opened so, or read, or hashed
   };
 
-  // Opens path for reading with sharing that allows reading only, computes
-  // the SHA-256 of what that handle reads (the system's own hashing,
-  // CryptoAPI in ADVAPI32) and compares it with expected. Held only when
-  // they match; a second call changes nothing.
+  // Holds the folders on path's way (CHeldWay: none can be renamed, so the
+  // name keeps leading to this file), opens path for reading with sharing
+  // that allows reading only, computes the SHA-256 of what that handle
+  // reads (the system's own hashing, CryptoAPI in ADVAPI32) and compares it
+  // with expected. The file and its way are held only when they match; a
+  // second call changes nothing.
   State Check(const Vantu::CFSPath& path, const Sha256Digest& expected);
   State GetState() const { return state_; }
-  // Lets the file go (before the cleanup batch, with the person's rights,
-  // deletes it).
+  // Lets the file and its way go (before the cleanup batch, with the
+  // person's rights, deletes it).
   void Release();
 
  private:
+  CHeldWay way_;
   Vantu::Platform::ScopedHandle file_;
   State state_ = State::kNotChecked;
 };

@@ -1094,6 +1094,49 @@ TEST_F(Scenario, AToolThatIsNotTheDeliveredOneNeverRuns) {
 
 }  // namespace
 
+// The delivery folder renamed aside, again and again, from the moment the
+// delivered tool starts (after the companions' check) until the archive is
+// in the Sun runtime, with a folder of its name put in its place holding an
+// archive of someone else's: the program holds the folders on its
+// companions' way from their check on, so no rename succeeds and the
+// runtime gets the archive that was checked. (Wine lets a folder be renamed
+// while a file in it is held, and while the program that holds it runs; a
+// held folder, or a process's current one, it does not.)
+TEST_F(Scenario, TheDeliveryFolderCannotBeSwappedUnderItsCompanions) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const std::string copied = home + "\\lib\\applet\\NovraApplet.jar";
+  ASSERT_TRUE(CopyFileA(SlowTool().c_str(), (kPackage + "\\unzip.exe").c_str(), FALSE));
+  ASSERT_TRUE(AcceptInstead(kPackage + "\\DAZizarud.exe", delivery + "\\unzip.exe", kPackage + "\\unzip.exe"));
+  const std::string marker = kPackage + "\\tool-running.txt";
+  bool renamed = false;
+  bool toolRan = false;
+  bool ended = false;
+  std::thread swapper([&] {
+    for (int i = 0; i < 20000 && !toolRan; ++i) {
+      toolRan = Exists(marker);
+      if (!toolRan) Sleep(1);
+    }
+    while (toolRan && !renamed && !ended && !Exists(copied)) {
+      renamed = MoveFileA(kPackage.c_str(), (kPackage + " aside").c_str()) != FALSE;
+    }
+    if (renamed) {
+      MakeDirectories(kPackage);
+      WriteFile(kPackage + "\\NovraApplet.jar", "someone else's archive");
+    }
+  });
+  // Started from another folder, as a deployment tool may: no process then
+  // has the delivery folder as its current one.
+  const RunResult run = RunAsUser("\"" + kPackage + "\\DAZizarud.exe\" /S", WindowsDirectory(), "");
+  ended = true;
+  swapper.join();
+  ASSERT_TRUE(toolRan);
+  EXPECT_FALSE(renamed) << "the delivery folder was renamed between the check and the use";
+  EXPECT_EQ(ReadFile(delivery + "\\NovraApplet.jar"), ReadFile(copied));
+  EXPECT_TRUE(run.exited);
+  if (renamed) RemoveTree(kPackage + " aside");
+}
+
 // The delivery folder's batch replaced by someone without administrator
 // rights right after the program wrote it (a file of theirs moved over it):
 // whatever text runs, it runs with the person's rights, not the program's.

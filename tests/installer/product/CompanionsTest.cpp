@@ -35,6 +35,8 @@ TEST_F(CompanionsTest, HeldOnlyWithTheDeliveredDigest) {
     const Platform::ScopedHandle writer(
         ::CreateFileA(tool.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(writer.IsValid());
+    // Nor does its name lead anywhere else: its folder stays where it is.
+    EXPECT_FALSE(::MoveFileA(machine.package.c_str(), (machine.package + " aside").c_str()));
     // Checked once: the answer stands.
     EXPECT_EQ(CCompanion::State::kHeld, companion.Check(PathOf(tool), DeliveredDigests().archive));
     companion.Release();
@@ -59,6 +61,8 @@ TEST_F(CompanionsTest, HeldOnlyWithTheDeliveredDigest) {
     if (!row.content.empty()) {
       EXPECT_TRUE(::DeleteFileA(tool.c_str())) << "what is refused is not held";
     }
+    ASSERT_TRUE(::MoveFileA(machine.package.c_str(), (machine.package + " aside").c_str())) << "nor is its way";
+    ASSERT_TRUE(::MoveFileA((machine.package + " aside").c_str(), machine.package.c_str()));
   }
 
   // Held by someone who lets no one read it: it cannot be held.
