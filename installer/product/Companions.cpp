@@ -48,20 +48,18 @@ bool Digest(HANDLE file, Sha256Digest& digest) {
 CCompanion::State CCompanion::Check(const CFSPath& path, const Sha256Digest& expected) {
   if (state_ != State::kNotChecked) return state_;
   auto& os = Win32();
-  if (!way_.Hold(path)) {
-    const DWORD error = os.GetLastError();
-    state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::kMissing : State::kCannotHold;
-    return state_;
-  }
-  const CWideString name(path.GetNative());
-  ScopedHandle file(os.CreateFileW(name.GetBuffer(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.IsValid()) {
+  // What a failed open says: no such file, or one that cannot be held.
+  const auto openFailed = [&] {
     const DWORD error = os.GetLastError();
     way_.Release();
     state_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? State::kMissing : State::kCannotHold;
     return state_;
-  }
+  };
+  if (!way_.Hold(path)) return openFailed();
+  const CWideString name(path.GetNative());
+  ScopedHandle file(os.CreateFileW(name.GetBuffer(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.IsValid()) return openFailed();
   Sha256Digest digest{};
   if (!Digest(file.Get(), digest)) {
     way_.Release();

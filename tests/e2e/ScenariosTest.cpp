@@ -454,13 +454,16 @@ TEST_F(Scenario, AFolderTheAnsiCodePageLacksIsNeverTakenForItsNearTwin) {
 
 // --- The cleanup batch on ordinary folder names ------------------------------
 
+// A program the tests built, beside the tests.
+std::string TestProgram(const char* name) {
+  std::string path = DeliveryFolder();
+  path.erase(path.rfind('\\'));
+  return path + "\\tests\\" + name;
+}
+
 // A stand-in unzip tool that shows whether it ran: it holds
 // "tool-running.txt" in its own folder while it runs (tests/e2e/SlowTool.cpp).
-std::string SlowTool() {
-  std::string tool = DeliveryFolder();
-  tool.erase(tool.rfind('\\'));
-  return tool + "\\tests\\slow_tool.exe";
-}
+std::string SlowTool() { return TestProgram("slow_tool.exe"); }
 
 TEST_F(Scenario, DeliveryFolderNamesNeverReachTheCommandInterpreter) {
   char user[256] = {};
@@ -894,13 +897,6 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
 }
 
 // --- What a standard user can change ----------------------------------------
-
-// A program the tests built, beside the tests.
-std::string TestProgram(const char* name) {
-  std::string path = DeliveryFolder();
-  path.erase(path.rfind('\\'));
-  return path + "\\tests\\" + name;
-}
 
 // A DLL laid beside the program under the name of one that Windows loads
 // when a box is drawn (uxtheme.dll), with Wine told to prefer a DLL found
