@@ -135,6 +135,8 @@ struct Win32Calls {
   Bound<decltype(&::RegQueryValueExA)> RegQueryValueExA;
   Bound<decltype(&::RegQueryValueExW)> RegQueryValueExW;
   Bound<decltype(&::RegSetValueExA)> RegSetValueExA;
+  Bound<decltype(&::RegSetValueExW)> RegSetValueExW;
+  Bound<decltype(&::RegDeleteValueA)> RegDeleteValueA;
   Bound<decltype(&::RegQueryInfoKeyA)> RegQueryInfoKeyA;
   Bound<decltype(&::RegEnumKeyExA)> RegEnumKeyExA;
   Bound<decltype(&::RegDeleteKeyA)> RegDeleteKeyA;

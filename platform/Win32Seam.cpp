@@ -53,6 +53,8 @@ Win32Calls& Win32() {
       .RegQueryValueExA = &::RegQueryValueExA,
       .RegQueryValueExW = &::RegQueryValueExW,
       .RegSetValueExA = &::RegSetValueExA,
+      .RegSetValueExW = &::RegSetValueExW,
+      .RegDeleteValueA = &::RegDeleteValueA,
       .RegQueryInfoKeyA = &::RegQueryInfoKeyA,
       .RegEnumKeyExA = &::RegEnumKeyExA,
       .RegDeleteKeyA = &::RegDeleteKeyA,

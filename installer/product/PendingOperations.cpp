@@ -14,38 +14,31 @@ bool StringAt(const char16_t* units, size_t count, size_t at, std::u16string_vie
   return false;
 }
 
+// Reads the pair at units[at] (units[at] is no null) and moves at past it.
+bool PairAt(const char16_t* units, size_t count, size_t& at, PendingOperation& operation) {
+  if (!StringAt(units, count, at, operation.source)) return false;
+  const size_t next = at + operation.source.size() + 1;
+  if (!StringAt(units, count, next, operation.destination)) return false;
+  at = next + operation.destination.size() + 1;
+  return true;
+}
+
 }  // namespace
 
-bool ReadPendingOperations(const char16_t* units, size_t count, std::vector<PendingOperation>& operations) {
-  operations.clear();
-  std::vector<PendingOperation> read;
+bool IsPendingList(const char16_t* units, size_t count) {
   size_t at = 0;
+  PendingOperation operation;
   while (at < count && units[at] != 0) {
-    PendingOperation operation;
-    if (!StringAt(units, count, at, operation.source)) return false;
-    at += operation.source.size() + 1;
-    if (!StringAt(units, count, at, operation.destination)) return false;
-    at += operation.destination.size() + 1;
-    read.push_back(operation);
+    if (!PairAt(units, count, at, operation)) return false;
   }
   for (; at < count; ++at) {
     if (units[at] != 0) return false;
   }
-  operations = std::move(read);
   return true;
 }
 
-std::u16string WritePendingOperations(const std::vector<PendingOperation>& operations) {
-  std::u16string units;
-  if (operations.empty()) return units;
-  for (const PendingOperation& operation : operations) {
-    units.append(operation.source);
-    units.push_back(0);
-    units.append(operation.destination);
-    units.push_back(0);
-  }
-  units.push_back(0);
-  return units;
+bool NextPendingOperation(const char16_t* units, size_t count, size_t& at, PendingOperation& operation) {
+  return at < count && units[at] != 0 && PairAt(units, count, at, operation);
 }
 
 std::u16string_view PendingPath(std::u16string_view stored) {

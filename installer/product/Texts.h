@@ -38,6 +38,13 @@ inline constexpr char kUnnamedFolder[] =
     "this system.\n\nPlease move the program and the files delivered with it to a folder with a plainer name "
     "and start it again.\n";
 
+// The box of a run on a machine where the product's Windows Installer
+// package is installed ("Fatal Error!" for an install, "Warning!" for an
+// uninstall), and the log's line.
+inline constexpr char kInstalledByPackage[] =
+    "Novra Browser Controls are installed by their Windows Installer package.\nRemove them in Add/Remove Programs "
+    "before running this program.\n";
+
 // The box of a run that found another install or uninstall going on.
 inline constexpr char kAnotherRun[] =
     "Another installation or removal of Novra Browser Controls is in progress.\n\nPlease wait until it has "

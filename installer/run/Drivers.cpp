@@ -7,6 +7,7 @@
 #include "installer/product/Locations.h"
 #include "installer/product/LogStream.h"
 #include "installer/product/OwnFile.h"
+#include "installer/product/Package.h"
 #include "installer/product/Product.h"
 #include "installer/product/Texts.h"
 #include "installer/run/ExitCodes.h"
@@ -97,6 +98,15 @@ int RunInstall(const RunRequest& request) {
     return ExitCode::kFatalError;
   }
 
+  // The package owns the product here: nothing is changed, not even the
+  // delivery folder.
+  if (Package::IsInstalled()) {
+    installer->GetLog().PutString(Texts::kInstalledByPackage);
+    ShowBox(request, Texts::kInstalledByPackage, Texts::kFatalErrorCaption, MB_ICONHAND);
+    EndLog(installer->TakeLog(), request, Texts::kFatalErrorCaption, ExitCode::kFatalError);
+    return ExitCode::kFatalError;
+  }
+
   // Every kind's step runs, whatever the ones before it gave.
   bool installedForAnyVm = false;
   for (const JavaVmKind& kind : kJavaVmKinds) {
@@ -122,12 +132,19 @@ int RunUninstall(const RunRequest& request) {
   auto uninstaller = std::make_unique<CUninstaller>();
   uninstaller->OpenLog(Product::kLogFileName);
   LogDllSearch(uninstaller->GetLog());
-  uninstaller->BeginRun(ReadOrgRecord(), RunsFromProductFolder());
+  // Where the package is installed, the files are its own: only the
+  // program's entry and uninstaller go, and the box says why.
+  const bool package = Package::IsInstalled();
+  uninstaller->BeginRun(ReadOrgRecord(), RunsFromProductFolder(), package);
 
   // Every step runs, whatever the ones before it gave.
-  bool overall = true;
-  for (const JavaVmKind& kind : kJavaVmKinds) {
-    if (!(uninstaller.get()->*kind.remove)()) overall = false;
+  bool overall = !package;
+  if (package) {
+    uninstaller->GetLog().PutString(Texts::kInstalledByPackage);
+  } else {
+    for (const JavaVmKind& kind : kJavaVmKinds) {
+      if (!(uninstaller.get()->*kind.remove)()) overall = false;
+    }
   }
   if (!uninstaller->UnregisterUninstall()) overall = false;
   if (!uninstaller->CleanUp()) overall = false;
@@ -144,7 +161,7 @@ int RunUninstall(const RunRequest& request) {
   // The log is closed before the box appears.
   EndLog(uninstaller->TakeLog(), request, caption, exitCode);
 
-  CString text(overall ? Texts::kRemoved : Texts::kNotAllRemoved);
+  CString text(package ? Texts::kInstalledByPackage : overall ? Texts::kRemoved : Texts::kNotAllRemoved);
   if (restart) text.Append(Texts::kRestartSentence);
   ShowBox(request, text.GetText(), caption, MB_OK);
   return exitCode;

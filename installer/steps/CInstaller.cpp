@@ -35,6 +35,19 @@ CCompanion::State CInstaller::CheckDelivered(CCompanion& companion, const CFSPat
   return state;
 }
 
+bool CInstaller::CheckPending(PendingTarget* targets, size_t count) {
+  switch (CancelPendingOperations(targets, count, *log)) {
+    case PendingCheck::kClear:
+      return true;
+    case PendingCheck::kUnchecked:
+      restartNeeded = true;
+      return true;
+    case PendingCheck::kNotCancelled:
+      break;
+  }
+  return false;
+}
+
 void CInstaller::NotePlacedOrgPackages(const CString& elements) { AddElements(orgPackages, elements); }
 
 CInstaller::Message CInstaller::ComposeMessage(bool installedForAnyVm) {

@@ -11,6 +11,7 @@
 
 #include "installer/product/Companions.h"
 #include "installer/product/LogStream.h"
+#include "installer/product/PendingRemovals.h"
 #include "installer/product/RunningFile.h"
 #include "library/core/CString.h"
 #include "library/core/RStatus.h"
@@ -80,6 +81,20 @@ class CInstaller {
   // of an uninstall that has just ended is still in the folder (at most
   // 15 s), then places the copy again if that batch took it.
   bool OutlastEarlierCleanup(const Vantu::CFSPath& folder, const Vantu::CFSPath& uninstaller);
+  // Cancels the operations waiting for the restart that would remove one of
+  // targets (PendingRemovals.h): false when one could not be cancelled, so
+  // that the step places nothing; one that could not be checked asks for
+  // the restart (restartNeeded) and the step goes on.
+  bool CheckPending(PendingTarget* targets, size_t count);
+  // The same for the Microsoft VM's extraction into classDirectory: its
+  // package folders, org, and the folders under org that the archive holds
+  // (orgFolders). Those whose own removal was pending are taken out of
+  // orgBefore: an earlier install of ours placed them.
+  bool CancelPendingRemovals(const Vantu::CFSPath& classDirectory, const Vantu::CFSPath& org,
+                             const Vantu::CString& orgFolders, Vantu::CString& orgBefore);
+  // The same for the archive at path and the new one that may wait beside
+  // it (an earlier install's replacement at restart).
+  bool CancelPendingOnArchive(const Vantu::CFSPath& archive);
   // Copies source beside destination (in use) as the pending archive and
   // has Windows put it in place at restart (restartNeeded).
   bool ReplaceAtRestart(const Vantu::CFSPath& source, const Vantu::CFSPath& destination);

@@ -12,9 +12,10 @@ void CUninstaller::OpenLog(const char* fileName) {
   removal.SetLog(log.get());
 }
 
-void CUninstaller::BeginRun(const OrgRecord& orgRecord, bool runsFromProductFolder) {
+void CUninstaller::BeginRun(const OrgRecord& orgRecord, bool runsFromProductFolder, bool packageInstalled) {
   record = orgRecord;
   fromProductFolder = runsFromProductFolder;
+  packageOwnsFiles = packageInstalled;
 }
 
 bool CUninstaller::StillThere(const CFSPath& path) const {
@@ -22,6 +23,7 @@ bool CUninstaller::StillThere(const CFSPath& path) const {
 }
 
 bool CUninstaller::SomethingLeft(bool countEntry, bool countUninstaller) const {
+  if (packageOwnsFiles) return EntryOrUninstallerLeft(countEntry, countUninstaller);
   if (record.state == OrgRecord::State::kDamaged) return true;
   if (EntryOrUninstallerLeft(countEntry, countUninstaller)) return true;
   for (const JavaVmKind& kind : kJavaVmKinds) {

@@ -26,8 +26,10 @@ class CUninstaller {
   void OpenLog(const char* fileName);
   // What the run starts from, read before anything goes: the product's
   // record (ReadOrgRecord) and whether this run is the placed uninstaller
-  // (RunsFromProductFolder).
-  void BeginRun(const OrgRecord& record, bool fromProductFolder);
+  // (RunsFromProductFolder). When the product's Windows Installer package
+  // is installed (packageOwnsFiles) the files are the package's: the run
+  // removes only the entry and the uninstaller, and only they can be left.
+  void BeginRun(const OrgRecord& record, bool fromProductFolder, bool packageOwnsFiles = false);
 
   // Uninstall steps, in the order the driver calls them. The Java VM kinds'
   // removals are defined with the rest of their kind (MicrosoftVM.cpp,
@@ -100,6 +102,10 @@ class CUninstaller {
   // Removes the uninstaller under Program Files (this run is another copy);
   // false, logged, when it stays.
   bool RemovePlacedUninstaller();
+  // Cancels the replacement of the archive in appletDirectory that an
+  // install left waiting for the restart, and removes the new archive that
+  // waits for it.
+  void RemovePendingArchive(const Vantu::CFSPath& appletDirectory);
   // Deletes the archive in appletDirectory and logs which way it went.
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
 
@@ -110,6 +116,7 @@ class CUninstaller {
   CRemoval removal{nullptr};
   // This run is the placed uninstaller (RunsFromProductFolder).
   bool fromProductFolder = false;
+  bool packageOwnsFiles = false;
   bool entryKept = false;
   bool batchStarted = false;
   // The class folder where names recorded alone ("novra|", by an earlier

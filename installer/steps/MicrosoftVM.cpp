@@ -10,6 +10,7 @@
 #include "installer/product/ArchiveListing.h"
 #include "installer/product/Companions.h"
 #include "installer/product/ExactPaths.h"
+#include "installer/product/PendingRemovals.h"
 #include "installer/product/Product.h"
 #include "installer/product/Program.h"
 #include "installer/product/Record.h"
@@ -72,6 +73,47 @@ CString ArchiveOrgFolders(const CFSPath& archive) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kMaxPendingTargets = 32;
+
+}  // namespace
+
+bool CInstaller::CancelPendingRemovals(const CFSPath& classDirectory, const CFSPath& org, const CString& orgFolders,
+                                       CString& orgBefore) {
+  // The package folders, org, then org's folders (the delivered archive
+  // holds a few; any beyond the bound are not looked for).
+  PendingTarget targets[kMaxPendingTargets];
+  size_t count = 0;
+  for (const char* package : Product::kPackageDirectories) targets[count++] = {Below(classDirectory, package), true};
+  targets[count++] = {org, false};
+  const size_t firstOrgFolder = count;
+  ForEachRecordElement(orgFolders, [&](const char* name, const RecordElement& parsed) {
+    if (parsed.usable && parsed.classFolder == nullptr && count < kMaxPendingTargets) {
+      targets[count++] = {Below(org, name), true};
+    }
+  });
+  if (!CheckPending(targets, count)) return false;
+  // Taken out of what was there before, each becomes the record's again.
+  CString kept;
+  ForEachRecordElement(orgBefore, [&](const char* name, const RecordElement&) {
+    bool ours = false;
+    for (size_t i = firstOrgFolder; i < count; ++i) {
+      CString folderName;
+      if (targets[i].cancelledItself && targets[i].path.GetPartText(CFSPath::kFileName, folderName).IsSuccess() &&
+          StrCompareNoCase(folderName.GetText(), name) == 0) {
+        ours = true;
+      }
+    }
+    if (!ours) {
+      kept.Append(name);
+      kept.Append("|");
+    }
+  });
+  orgBefore = kept;
+  return true;
+}
+
 bool CInstaller::InstallForMicrosoftVM() {
   log->WriteLine("\nIE installation\n---------------\n");
 
@@ -132,14 +174,23 @@ bool CInstaller::InstallForMicrosoftVM() {
   // What is under org before the extraction is someone else's (or an
   // earlier installation's, which its own record names).
   const CFSPath org = Below(classDirectory, Product::kOrgRoot);
-  const CString orgBefore = FolderNames(org);
+  const CString orgFolders = ArchiveOrgFolders(Below(applicationDirectory, Product::kArchiveFileName));
+  // An uninstall that found files in use left their removal to the restart,
+  // which would take away what this extraction places: those removals go
+  // first. A folder under org whose own removal was pending is one an
+  // install of ours placed (the uninstall removes only those), so it stays
+  // in the record.
+  CString orgBefore = FolderNames(org);
+  if (haveAppDir && !CancelPendingRemovals(classDirectory, org, orgFolders, orgBefore)) {
+    summary.Append(Texts::kMicrosoftVmNotStarted);
+    return false;
+  }
   // Written down before anything is placed: the folders under org that the
   // archive holds and that are not there yet. An install ended at any moment
   // leaves the next uninstall able to remove them, and the next install
   // able to tell them from someone else's.
   CString toPlace;
-  AddPackages(toPlace, classFolder, ArchiveOrgFolders(Below(applicationDirectory, Product::kArchiveFileName)),
-              orgBefore);
+  AddPackages(toPlace, classFolder, orgFolders, orgBefore);
   const bool recorded =
       haveAppDir && log->LogResult(WriteOrgRecord(toPlace, false), "couldn't record what is about to be placed", true);
   CStartedProgram tool;

@@ -8,6 +8,7 @@
 
 #include "installer/product/Companions.h"
 #include "installer/product/ExactPaths.h"
+#include "installer/product/PendingRemovals.h"
 #include "installer/product/Product.h"
 #include "installer/product/Texts.h"
 #include "installer/steps/CInstaller.h"
@@ -223,6 +224,9 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
     }
   }
 
+  // An uninstall's pending removal of the archive, or an earlier install's
+  // pending replacement of it, would undo this copy at the restart.
+  if (!CancelPendingOnArchive(destination)) return false;
   // Onto the archive's own name: a folder of that name is a failure, never
   // a place to copy into.
   const RStatus copied = CopyOnto(source, destination, false);
@@ -234,6 +238,8 @@ bool CInstaller::ReplaceAtRestart(const CFSPath& source, const CFSPath& destinat
   CFSPath pending;
   if (destination.GetPart(CFSPath::kParent, pending).IsFailure()) return false;
   pending = Below(pending, Product::kPendingArchiveFileName);
+  // What an earlier run left waiting goes; this run's replacement comes after.
+  if (!CancelPendingOnArchive(destination)) return false;
   if (!log->LogStatus(CopyOnto(source, pending, true), "copying JAR file beside the one in use", false) ||
       !log->LogStatus(gLocalFileSystem.ReplaceAtRestart(pending, destination), "replacing it at restart", false)) {
     return false;
@@ -241,6 +247,13 @@ bool CInstaller::ReplaceAtRestart(const CFSPath& source, const CFSPath& destinat
   log->Printf("%s replaces %s when Windows restarts\n", pending.GetNative(), destination.GetNative());
   restartNeeded = true;
   return true;
+}
+
+bool CInstaller::CancelPendingOnArchive(const CFSPath& archive) {
+  CFSPath folder;
+  if (archive.GetPart(CFSPath::kParent, folder).IsFailure()) return true;
+  PendingTarget targets[] = {{archive}, {Below(folder, Product::kPendingArchiveFileName)}};
+  return CheckPending(targets, 2);
 }
 
 void CInstaller::ProbeOperatingSystem() {
@@ -261,10 +274,17 @@ bool CUninstaller::FindAppletDirectory(const CString& keyPath, CFSPath& appletDi
   return true;
 }
 
-bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
+void CUninstaller::RemovePendingArchive(const CFSPath& appletDirectory) {
   // A new archive an unattended install left waiting for a restart would
-  // take the old one's place again: it goes first.
-  static_cast<void>(removal.RemoveFile(Below(appletDirectory, Product::kPendingArchiveFileName)));
+  // take the old one's place again: its replacement is cancelled and the
+  // copy goes (at the restart, after that, when it is in use).
+  PendingTarget pending[] = {{Below(appletDirectory, Product::kPendingArchiveFileName)}};
+  static_cast<void>(CancelPendingOperations(pending, *log));
+  static_cast<void>(removal.RemoveFile(pending[0].path));
+}
+
+bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
+  RemovePendingArchive(appletDirectory);
   const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
   CString display;
   // Unabbreviated, the display text is the native name, which a failure
@@ -313,6 +333,7 @@ bool CUninstaller::UninstallFromSunPlugin() {
                         "attempting removal from old Java Plug-in version", false)) {
       continue;
     }
+    RemovePendingArchive(appletDirectory);
     const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
     if (gLocalFileSystem.CheckIsFile(archive) != Ok || removal.RemoveFile(archive) != CRemoval::Outcome::kGone) continue;
     log->PutString("removing ");

@@ -31,6 +31,10 @@ bool CInstaller::PlaceUninstaller() {
   }
   const CFSPath folder(destination);
   destination = Below(destination, Product::kUninstallerFileName);
+  // An earlier uninstall's removal of the uninstaller (and its folder) at
+  // restart would leave the entry starting nothing.
+  PendingTarget targets[] = {{folder}, {destination}};
+  if (!CheckPending(targets, 2)) return false;
   // Started from there (a person double-clicked the uninstaller): it is in
   // place already, and a copy onto itself would fail or empty it.
   bool itself = false;

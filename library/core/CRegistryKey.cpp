@@ -1,6 +1,7 @@
 #include "library/core/CRegistryKey.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/Seam.h"
@@ -90,6 +91,9 @@ bool CRegistryKey::OpenSubkey(const char* relative, CRegistryKey& destination, i
     }
     case OpenWritable:
       result = os.RegOpenKeyExA(handle.Get(), relative, 0, kWriteAccess, opened.Receive());
+      break;
+    case ReadOnlyMachineView:
+      result = os.RegOpenKeyExA(handle.Get(), relative, 0, kReadAccess | KEY_WOW64_64KEY, opened.Receive());
       break;
     default:
       return false;
@@ -222,6 +226,54 @@ CRegistryKey::ValueRead CRegistryKey::QueryBoundedString(const char* valueName, 
     if (outcome != ValueRead::kRead) buffer[0] = 0;
   }
   return outcome;
+}
+
+CRegistryKey::ValueRead CRegistryKey::QueryMultiString(const char* valueName, std::unique_ptr<char16_t[]>& units,
+                                                       size_t& count, uint32_t maxBytes) {
+  units.reset();
+  count = 0;
+  if (!handle.IsValid()) return ValueRead::kFailed;
+  const CWideString name(valueName != nullptr ? valueName : "");
+  auto& os = Platform::Win32();
+  for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    LONG result = os.RegQueryValueExW(handle.Get(), name.GetBuffer(), nullptr, &type, nullptr, &size);
+    if (result == ERROR_FILE_NOT_FOUND) return ValueRead::kMissing;
+    if (result != ERROR_SUCCESS) return ValueRead::kFailed;
+    if (type != REG_MULTI_SZ) return ValueRead::kWrongType;
+    if (size > maxBytes) return ValueRead::kTooLarge;
+    // One unit more than the data, so that a value that grows by a little
+    // shows as grown rather than cut.
+    const size_t room = size / sizeof(char16_t) + 1;
+    std::unique_ptr<char16_t[]> read(new (std::nothrow) char16_t[room]);
+    if (!read) return ValueRead::kFailed;
+    DWORD got = static_cast<DWORD>(room * sizeof(char16_t));
+    result = os.RegQueryValueExW(handle.Get(), name.GetBuffer(), nullptr, &type, reinterpret_cast<BYTE*>(read.get()),
+                                 &got);
+    // It grew since its size was asked: ask again.
+    if (result == ERROR_MORE_DATA) continue;
+    if (result == ERROR_FILE_NOT_FOUND) return ValueRead::kMissing;
+    if (result != ERROR_SUCCESS) return ValueRead::kFailed;
+    if (type != REG_MULTI_SZ) return ValueRead::kWrongType;
+    if (got > maxBytes) return ValueRead::kTooLarge;
+    units = std::move(read);
+    count = got / sizeof(char16_t);
+    return ValueRead::kRead;
+  }
+  return ValueRead::kFailed;
+}
+
+bool CRegistryKey::SetMultiString(const char* valueName, const char16_t* units, size_t count) {
+  const CWideString name(valueName != nullptr ? valueName : "");
+  const auto bytes = static_cast<DWORD>(count * sizeof(char16_t));
+  return Platform::Win32().RegSetValueExW(handle.Get(), name.GetBuffer(), 0, REG_MULTI_SZ,
+                                          reinterpret_cast<const BYTE*>(units), bytes) == ERROR_SUCCESS;
+}
+
+bool CRegistryKey::DeleteValue(const char* valueName) {
+  const LONG result = Platform::Win32().RegDeleteValueA(handle.Get(), valueName);
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 bool CRegistryKey::SetString(const char* valueName, const char* text) {

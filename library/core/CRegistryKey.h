@@ -8,7 +8,9 @@
 // as a boolean; the Win32 error is not kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "library/core/CString.h"
 #include "library/core/CWideString.h"
@@ -24,6 +26,10 @@ class CRegistryKey {
     ReadOnly = 0,        // open an existing key for reading (KEY_READ)
     CreateWritable = 1,  // create the key and any missing parents; read and write
     OpenWritable = 2,    // open an existing key for reading and writing
+    // Open an existing key for reading in the machine's own registry view:
+    // on a 64-bit Windows the 64-bit one, where Windows Installer keeps its
+    // records of installed packages (on a 32-bit Windows there is only one).
+    ReadOnlyMachineView = 3,
   };
 
   CRegistryKey();
@@ -74,6 +80,18 @@ class CRegistryKey {
   // read failed or no buffer could be had).
   ValueRead QueryBoundedString(const char* valueName, CString& destination, uint32_t maxBytes,
                                uint32_t& storedBytes);
+  // Reads a REG_MULTI_SZ value's UTF-16 units exactly as stored (the nulls
+  // that end its strings and the list included), when they are at most
+  // maxBytes bytes: kRead, units holding count of them (an odd last byte is
+  // dropped); on every other result units is null and count 0, as for
+  // QueryBoundedString.
+  ValueRead QueryMultiString(const char* valueName, std::unique_ptr<char16_t[]>& units, size_t& count,
+                             uint32_t maxBytes);
+  // Writes count units as the REG_MULTI_SZ value in one call: the value is
+  // then wholly the new one, or, when the call fails, wholly what it was.
+  bool SetMultiString(const char* valueName, const char16_t* units, size_t count);
+  // Deletes the value; true too when there was none.
+  bool DeleteValue(const char* valueName);
   // Writes a REG_SZ value with its terminator; a null text writes nothing.
   bool SetString(const char* valueName, const char* text);
   // Deletes the subkey and everything below it, deepest first, opening each

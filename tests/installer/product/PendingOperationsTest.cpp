@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "installer/product/PendingOperations.h"
 
@@ -13,10 +14,19 @@ using namespace std::string_literals;
 namespace {
 
 std::vector<PendingOperation> Read(const std::u16string& units, bool* wellFormed = nullptr) {
-  std::vector<PendingOperation> operations{{u"sentinel", u"sentinel"}};
-  const bool read = ReadPendingOperations(units.data(), units.size(), operations);
+  std::vector<PendingOperation> operations;
+  const bool read = ForEachPendingOperation(units.data(), units.size(),
+                                            [&](const PendingOperation& operation) { operations.push_back(operation); });
   if (wellFormed != nullptr) *wellFormed = read;
   return operations;
+}
+
+// The list units with the operations keep refuses left out.
+template <typename Keep>
+std::u16string Kept(const std::u16string& units, Keep keep) {
+  std::u16string out(units.size(), u'#');
+  out.resize(KeepPendingOperations(units.data(), units.size(), out.data(), keep));
+  return out;
 }
 
 TEST(PendingOperationsTest, ReadsPairsAsWindowsStoresThem) {
@@ -64,18 +74,15 @@ TEST(PendingOperationsTest, DroppingOurPairsKeepsEveryOtherExactly) {
   const std::u16string after = u"\\??\\C:\\Other\\a\0\\??\\C:\\Other\\b\0"s;
   const std::u16string value = before + ours1 + between + ours2 + after + u"\0"s;
 
-  auto operations = Read(value);
-  ASSERT_EQ(5u, operations.size());
-  std::erase_if(operations, [](const PendingOperation& operation) {
-    return PendingPath(operation.source).find(u"Novra") != std::u16string_view::npos;
-  });
-  EXPECT_EQ(before + between + after + u"\0"s, WritePendingOperations(operations));
-
-  operations = Read(ours1 + u"\0"s);
-  operations.clear();
-  EXPECT_EQ(u""s, WritePendingOperations(operations));
-  // Read and written unchanged, the value is the same units.
-  EXPECT_EQ(value, WritePendingOperations(Read(value)));
+  ASSERT_EQ(5u, Read(value).size());
+  const auto notOurs = [](const PendingOperation& operation) {
+    return PendingPath(operation.source).find(u"Novra") == std::u16string_view::npos;
+  };
+  EXPECT_EQ(before + between + after + u"\0"s, Kept(value, notOurs));
+  EXPECT_EQ(before + between + after + u"\0"s, Kept(before + ours1 + between + ours2 + after, notOurs))
+      << "a list without its closing null gets one";
+  EXPECT_EQ(u""s, Kept(ours1 + u"\0"s, notOurs)) << "nothing left: no value";
+  EXPECT_EQ(value, Kept(value, [](const PendingOperation&) { return true; })) << "all kept: the same units";
 }
 
 TEST(PendingOperationsTest, PathsLoseOnlyTheObjectManagerPrefix) {
