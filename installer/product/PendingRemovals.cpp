@@ -38,10 +38,10 @@ struct Name {
 
 const wchar_t* Wide(const char16_t* units) { return reinterpret_cast<const wchar_t*>(units); }
 
-// The name Windows gives the null-terminated path through get
-// (GetLongPathNameW or GetShortPathNameW); empty when it names nothing.
-template <typename Get>
-Name SystemName(Get get, const char16_t* path) {
+// The long name Windows gives the null-terminated path; empty when it
+// names nothing.
+Name LongName(const char16_t* path) {
+  const auto& get = Platform::Win32().GetLongPathNameW;
   Name name;
   const DWORD needed = get(Wide(path), nullptr, 0);
   if (needed == 0) return Name();
@@ -62,7 +62,7 @@ Name LongForm(std::u16string_view path) {
   if (!head.Join(path, std::u16string_view())) return Name();
   size_t cut = path.size();
   for (int depth = 0; depth < kMaxDepth; ++depth) {
-    Name found = SystemName(Platform::Win32().GetLongPathNameW, head.units.get());
+    Name found = LongName(head.units.get());
     if (found.length > 0) {
       Name whole;
       whole.Join(found.View(), path.substr(cut));
@@ -94,8 +94,9 @@ bool Names(std::u16string_view source, std::u16string_view name, bool withConten
 }
 
 // A target's names as a pending source may give them: as the step names
-// it, its long form and its short form.
-constexpr size_t kNamesPerTarget = 3;
+// it, and its long form. A source given by a short name is compared by its
+// long form (LongForm), so no target needs its short one.
+constexpr size_t kNamesPerTarget = 2;
 
 struct Targets {
   PendingTarget* targets;
@@ -196,7 +197,6 @@ PendingCheck CancelPendingOperations(PendingTarget* targets, size_t count, CLogS
                                    static_cast<size_t>(wide.GetLength())),
                std::u16string_view());
     names[i * kNamesPerTarget + 1] = LongForm(given.View());
-    if (given.length > 0) names[i * kNamesPerTarget + 2] = SystemName(Platform::Win32().GetShortPathNameW, given.units.get());
   }
   CRegistryKey key;
   if (!key.Open(kSessionManagerKey, CRegistryKey::OpenWritable)) {

@@ -279,6 +279,26 @@ int WINAPI Box(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 
 }  // namespace
 
+std::string DeliveredArchive() {
+  // Made by Python's zipfile: the folders novra3/, novra/ and org/novra/,
+  // stored, dated 2003-08-01.
+  static const char kBytes[] =
+      "\x50\x4B\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x01\x2F\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x07\x00\x00\x00\x6E\x6F\x76\x72\x61\x33\x2F\x50\x4B\x03\x04\x14\x00\x00\x00\x00\x00\x00"
+      "\x00\x01\x2F\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x6E\x6F\x76\x72\x61"
+      "\x2F\x50\x4B\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x01\x2F\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x0A\x00\x00\x00\x6F\x72\x67\x2F\x6E\x6F\x76\x72\x61\x2F\x50\x4B\x01\x02\x14\x03\x14"
+      "\x00\x00\x00\x00\x00\x00\x00\x01\x2F\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x6E\x6F\x76\x72\x61\x33\x2F\x50\x4B"
+      "\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x00\x00\x01\x2F\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x25\x00\x00\x00\x6E\x6F\x76\x72"
+      "\x61\x2F\x50\x4B\x01\x02\x14\x03\x14\x00\x00\x00\x00\x00\x00\x00\x01\x2F\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x49\x00\x00\x00"
+      "\x6F\x72\x67\x2F\x6E\x6F\x76\x72\x61\x2F\x50\x4B\x05\x06\x00\x00\x00\x00\x03\x00\x03\x00\xA1\x00"
+      "\x00\x00\x71\x00\x00\x00\x00\x00";
+  return std::string(kBytes, sizeof kBytes - 1);
+}
+
 FakeMachine::FakeMachine() {
   if (current != nullptr) throw std::logic_error("one fake machine at a time");
   current = this;
@@ -287,9 +307,10 @@ FakeMachine::FakeMachine() {
   programFiles = scratch_ / "Program Files";
   package = scratch_ / "Novra Setup";
   for (const char* folder : {"windows", "temp", "Program Files", "Novra Setup"}) scratch_.MakeDir(folder);
-  for (const char* file : {"DAZizarud.exe", "NovraApplet.jar", "unzip.exe", "LICENSE"}) {
+  for (const char* file : {"DAZizarud.exe", "unzip.exe", "LICENSE"}) {
     scratch_.WriteFile(std::string("Novra Setup\\") + file, std::string("delivered ") + file);
   }
+  scratch_.WriteFile("Novra Setup\\NovraApplet.jar", DeliveredArchive());
 
   gMachineRoot = CreateRegistryKey(HKEY_CURRENT_USER, machineKey_.Subkey() + "\\HKLM");
   SetMachineString("Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", programFiles);
@@ -384,6 +405,16 @@ bool FakeMachine::MachineKeyExists(const std::string& keyBelowHKLM) const {
 std::string FakeMachine::GetMachineString(const std::string& keyBelowHKLM, const char* name) const {
   std::string value;
   return GetRegistryString(gMachineRoot.Get(), keyBelowHKLM, name, value) ? value : "<missing>";
+}
+
+void FakeMachine::SetMachineUnits(const std::string& keyBelowHKLM, const char* name, DWORD type,
+                                  const std::u16string& units) {
+  SetRegistryUnits(gMachineRoot.Get(), keyBelowHKLM, name, type, units);
+}
+
+bool FakeMachine::GetMachineUnits(const std::string& keyBelowHKLM, const char* name, DWORD& type,
+                                  std::u16string& units) const {
+  return ReadRegistryUnits(gMachineRoot.Get(), keyBelowHKLM, name, type, units);
 }
 
 void FakeMachine::DeleteMachineKey(const std::string& keyBelowHKLM) {

@@ -41,6 +41,10 @@ struct RecordedBox {
   bool logClosed;  // no one held the log open while the box was shown
 };
 
+// The archive the fake machine delivers: a zip of the package folders
+// novra3, novra and org\novra, whose listing the install reads.
+std::string DeliveredArchive();
+
 class FakeMachine {
  public:
   FakeMachine();
@@ -75,6 +79,9 @@ class FakeMachine {
   bool MachineKeyExists(const std::string& keyBelowHKLM) const;
   // A REG_SZ value, or "<missing>".
   std::string GetMachineString(const std::string& keyBelowHKLM, const char* name) const;
+  // A value as UTF-16 units (SetRegistryUnits); false when it is missing.
+  void SetMachineUnits(const std::string& keyBelowHKLM, const char* name, DWORD type, const std::u16string& units);
+  bool GetMachineUnits(const std::string& keyBelowHKLM, const char* name, DWORD& type, std::u16string& units) const;
   void DeleteMachineValue(const std::string& keyBelowHKLM, const char* name);
   void DeleteMachineKey(const std::string& keyBelowHKLM);
 

@@ -1,3 +1,4 @@
+#include <cstring>
 #include "tests/support/Win32Helpers.h"
 
 #include <algorithm>
@@ -246,6 +247,30 @@ bool ReadRegistryValue(HKEY root, const std::string& key, const char* name, DWOR
     return false;
   }
   bytes.assign(data, size);
+  return true;
+}
+
+void SetRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD type, const std::u16string& units) {
+  const ScopedKey handle = CreateRegistryKey(root, key);
+  const std::wstring wideName(name, name + std::strlen(name));
+  Require(RegSetValueExW(handle.Get(), wideName.c_str(), 0, type, reinterpret_cast<const BYTE*>(units.data()),
+                         static_cast<DWORD>(units.size() * sizeof(char16_t))) == ERROR_SUCCESS,
+          "cannot set " + Below(key, name));
+}
+
+bool ReadRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD& type, std::u16string& units) {
+  ScopedKey handle;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, handle.Receive()) != ERROR_SUCCESS) return false;
+  const std::wstring wideName(name, name + std::strlen(name));
+  DWORD size = 0;
+  if (RegQueryValueExW(handle.Get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+  units.assign(size / sizeof(char16_t) + 1, u'\0');
+  DWORD got = static_cast<DWORD>(units.size() * sizeof(char16_t));
+  if (RegQueryValueExW(handle.Get(), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(units.data()), &got) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  units.resize(got / sizeof(char16_t));
   return true;
 }
 

@@ -54,6 +54,10 @@ void SetRegistryValue(HKEY root, const std::string& key, const char* name, DWORD
 void SetRegistryString(HKEY root, const std::string& key, const char* name, const std::string& value);
 // Type and bytes of a value, or false when it is missing.
 bool ReadRegistryValue(HKEY root, const std::string& key, const char* name, DWORD& type, std::string& bytes);
+// A value's data as UTF-16 units, stored and read with the wide calls (the
+// ANSI ones convert a REG_MULTI_SZ's data); false when it is missing.
+void SetRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD type, const std::u16string& units);
+bool ReadRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD& type, std::u16string& units);
 // A REG_SZ value without its terminator, or false.
 bool GetRegistryString(HKEY root, const std::string& key, const char* name, std::string& value);
 bool RegistryKeyExists(HKEY root, const std::string& key);

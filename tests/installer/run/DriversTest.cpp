@@ -12,6 +12,8 @@
 #include "installer/run/Drivers.h"
 #include "tests/installer/MachineFixture.h"
 
+using namespace std::string_literals;
+
 namespace Vantu::Testing {
 namespace {
 
@@ -255,6 +257,130 @@ TEST_F(DriversTest, WhatIsInUseAtTheUninstall) {
       }
     }
   }
+}
+
+// The list of operations for the next start as Windows keeps it: another
+// program's replacement, the deletions of paths (MoveFileEx's form), then
+// another program's deletion.
+constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const std::u16string kOthersBefore = u"\\??\\C:\\Other\\new.dll\0!\\??\\C:\\Other\\old.dll\0"s;
+const std::u16string kOthersAfter = u"\\??\\C:\\Other\\gone.txt\0\0"s;
+std::u16string PendingList(const std::vector<std::string>& deleted) {
+  std::u16string list = kOthersBefore;
+  for (const std::string& path : deleted) list += std::u16string(path.begin(), path.end()).insert(0, u"\\??\\") + u"\0\0"s;
+  return list + kOthersAfter + u"\0"s;
+}
+
+// An uninstall left what was in use to the restart; an install before that
+// restart cancels those removals (and only those), so that the restart
+// leaves the product whole.
+TEST_F(DriversTest, AReinstallBeforeTheRestartCancelsWhatWaitsForIt) {
+  const struct {
+    const char* what;
+    const char* classFolder;  // null: the archive of a Sun runtime
+    const char* held;         // below the class folder, JavaHome or Program Files
+  } rows[] = {
+      {"a class file under lib\\org", "lib", "org\\novra\\held.class"},
+      {"a class file under trustlib\\novra3", "trustlib", "novra3\\held.class"},
+      {"the archive", nullptr, "lib\\applet\\NovraApplet.jar"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RenewMachine();
+    const std::string base =
+        row.classFolder != nullptr ? machine.windows + "\\JAVA\\" + row.classFolder : machine.AddSunRuntime(kRuntime14, "2");
+    if (row.classFolder != nullptr) machine.AddMicrosoftVM(row.classFolder);
+    const std::string held = base + "\\" + row.held;
+    ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+    if (row.classFolder != nullptr) WriteFile(held, "in use");
+    {
+      const auto holder = HoldFile(held);
+      ASSERT_EQ(ExitCode::kRestartRequired, RunUninstall(Request(RunKind::Uninstall, true)));
+    }
+    ASSERT_FALSE(machine.deletedAtRestart.empty());
+    machine.SetMachineUnits(kSessionManager, "PendingFileRenameOperations", REG_MULTI_SZ,
+                            PendingList(machine.deletedAtRestart));
+
+    EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+    DWORD type = REG_NONE;
+    std::u16string list;
+    ASSERT_TRUE(machine.GetMachineUnits(kSessionManager, "PendingFileRenameOperations", type, list));
+    EXPECT_TRUE(list == kOthersBefore + kOthersAfter + u"\0"s) << "another program's operations stay, in order";
+    const std::string log = Log();
+    for (const std::string& path : machine.deletedAtRestart) {
+      EXPECT_TRUE(Contains(log, "cancelled at restart: the removal of " + path + "\r\n")) << log;
+    }
+    if (row.classFolder != nullptr && std::strcmp(row.classFolder, "lib") == 0) {
+      EXPECT_EQ("lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages"))
+          << "org\\novra, there before the install, is still the product's";
+    }
+  }
+}
+
+// A list that cannot be checked leaves the install to the restart's mercy:
+// it goes on and says 3010; one that cannot be written keeps the steps from
+// placing what the restart would remove.
+TEST_F(DriversTest, PendingOperationsThatCannotBeCancelled) {
+  machine.AddMicrosoftVM("lib");
+  machine.SetMachineUnits(kSessionManager, "PendingFileRenameOperations", REG_MULTI_SZ, u"\\??\\C:\\x\0"s);
+  EXPECT_EQ(ExitCode::kRestartRequired, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(Contains(Log(), "Failure: a pending restart operation could not be checked")) << Log();
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+
+  RenewMachine();
+  machine.AddMicrosoftVM("lib");
+  const std::string novra3 = machine.windows + "\\JAVA\\lib\\novra3";
+  const std::u16string list = PendingList({novra3});
+  machine.SetMachineUnits(kSessionManager, "PendingFileRenameOperations", REG_MULTI_SZ, list);
+  {
+    FailCall<&Win32Calls::RegSetValueExW> refused(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  }
+  EXPECT_TRUE(machine.unzip.program.empty()) << "nothing is extracted that the restart would remove";
+  DWORD type = REG_NONE;
+  std::u16string kept;
+  ASSERT_TRUE(machine.GetMachineUnits(kSessionManager, "PendingFileRenameOperations", type, kept));
+  EXPECT_TRUE(kept == list) << "the list stays whole";
+}
+
+// The product's Windows Installer package is installed (as Windows
+// Installer records it): an install changes nothing and fails; an
+// uninstall removes only the program's own entry and uninstaller.
+TEST_F(DriversTest, WhereThePackageIsInstalledTheProgramKeepsToItsOwn) {
+  const std::string upgradeCode = "Software\\Classes\\Installer\\UpgradeCodes\\8CE065D223D202D58B7ACA8172A8CD02";
+  const std::string text =
+      "Novra Browser Controls are installed by their Windows Installer package.\nRemove them in Add/Remove Programs "
+      "before running this program.\n";
+  machine.AddMicrosoftVM("lib");
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  // Both on one machine, as the program's install over the package left it.
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.SetMachineString(upgradeCode, "723727B57BA93A75390F38FCE7E1D642", "");
+  const std::string uninstaller = machine.programFiles + "\\Novra\\DUDeruzadav.exe";
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  WriteFile(archive, "the package's archive");
+  machine.boxes.clear();
+
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+  EXPECT_EQ(text, machine.boxes[0].text);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+  EXPECT_TRUE(Contains(Log(), "\r\n" + text.substr(0, text.find('\n')) + "\r\nRemove them")) << Log();
+  EXPECT_TRUE(machine.batch.program.empty()) << "the delivery folder is left as it is";
+  EXPECT_EQ("the package's archive", machine.Read(archive));
+
+  machine.boxes.clear();
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall());
+  ASSERT_EQ(1u, machine.boxes.size());
+  EXPECT_EQ("Warning!", machine.boxes[0].caption);
+  EXPECT_EQ(text, machine.boxes[0].text);
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey)) << "the program's own entry goes";
+  EXPECT_FALSE(Exists(uninstaller)) << "and its uninstaller";
+  EXPECT_EQ("the package's archive", machine.Read(archive)) << "the package's files stay";
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\org\\novra"));
+  EXPECT_TRUE(Contains(Log(), text.substr(0, text.find('\n')))) << Log();
 }
 
 // What is left outweighs what waits for the restart: a damaged record (it

@@ -5,10 +5,27 @@
 #include "installer/product/Product.h"
 #include "tests/installer/MachineFixture.h"
 
+using namespace std::string_literals;
+
 namespace Vantu::Testing {
 namespace {
 
-using SunPluginTest = MachineTest;
+constexpr const char* kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+// Another program's operation, and a replacement, as Windows keeps them.
+const std::u16string kOthers = u"\\??\\C:\\Other\\a\0\0"s;
+std::u16string Replacement(const std::string& source, const std::string& target) {
+  const std::string pair = "\\??\\" + source + '\0' + "!\\??\\" + target + '\0';
+  return std::u16string(pair.begin(), pair.end());
+}
+
+class SunPluginTest : public MachineTest {
+ protected:
+  std::u16string PendingList() const {
+    DWORD type = REG_NONE;
+    std::u16string units;
+    return machine.GetMachineUnits(kSessionManager, "PendingFileRenameOperations", type, units) ? units : u"<missing>";
+  }
+};
 
 TEST_F(SunPluginTest, ReleaseTable) {
   const struct {
@@ -101,15 +118,38 @@ TEST_F(SunPluginTest, ASilentInstallReplacesAnArchiveInUseAtRestart) {
     EXPECT_EQ("\tSun Java VM version 1.4.2\n", std::string(installer->GetVmList().GetText()));
   }
   EXPECT_EQ("older archive", machine.Read(archive));
-  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(pending));
+  EXPECT_EQ(DeliveredArchive(), machine.Read(pending));
   EXPECT_EQ((std::vector<std::string>{pending + " > " + archive + " (replacing)"}), machine.replacedAtRestart);
   EXPECT_TRUE(Contains(Log(), pending + " replaces " + archive + " when Windows restarts\r\n"));
 
-  // An uninstall before that restart takes the waiting archive too.
+  // An uninstall before that restart takes the waiting archive too, and
+  // cancels its replacement (as Windows keeps it, among another program's
+  // operations), which would otherwise put the archive back.
+  machine.SetMachineUnits(kSessionManager, "PendingFileRenameOperations", REG_MULTI_SZ,
+                          kOthers + Replacement(pending, archive) + kOthers + u"\0"s);
   auto uninstaller = NewUninstaller();
   EXPECT_TRUE(uninstaller->UninstallFromSunPlugin()) << Log();
   EXPECT_FALSE(Exists(pending));
   EXPECT_FALSE(Exists(archive));
+  EXPECT_TRUE(PendingList() == kOthers + kOthers + u"\0"s);
+  EXPECT_TRUE(Contains(Log(), "cancelled at restart: " + pending + " onto " + archive + "\r\n")) << Log();
+}
+
+// An install that can put the archive in place now cancels a replacement
+// an earlier install left waiting (it would bring back that one's copy),
+// and its own later replacement is not touched.
+TEST_F(SunPluginTest, AnEarlierReplacementGivesWayToTheArchivePlacedNow) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  const std::string archive = machine.PlaceArchive(home);
+  const std::string pending = home + "\\lib\\applet\\NovraApplet.jar.new";
+  WriteFile(pending, "an earlier install's archive");
+  machine.SetMachineUnits(kSessionManager, "PendingFileRenameOperations", REG_MULTI_SZ,
+                          Replacement(pending, archive) + kOthers + u"\0"s);
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForSunPlugin());
+  EXPECT_FALSE(installer->RestartNeeded());
+  EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
+  EXPECT_TRUE(PendingList() == kOthers + u"\0"s);
 }
 
 // An archive that is not the one delivered with the program is as good as
@@ -134,7 +174,7 @@ TEST_F(SunPluginTest, ADeletableArchiveIsReplaced) {
   installer.reset();
   EXPECT_TRUE(Contains(Log(), "Failure: dest JAR already exists\r\n"));
   EXPECT_TRUE(Contains(Log(), "Success (Ok, 0x00000200): copy operation\r\n"));
-  EXPECT_EQ("delivered NovraApplet.jar", machine.Read(archive));
+  EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
 }
 
 TEST_F(SunPluginTest, JavaHomeProblemsGoToTheSummary) {
