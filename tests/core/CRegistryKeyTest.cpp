@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -252,6 +253,69 @@ TEST_F(CRegistryKeyTest, BoundedStringTakesOnlyItsTypeAndSize) {
   uint32_t stored = 0;
   EXPECT_EQ(Read::kFailed, closed.QueryBoundedString("plain", value, 16, stored));
   EXPECT_STREQ("", value.GetText());
+}
+
+// A list of strings is read and written as its units, every null in it
+// kept; only that type, within the bound, is read.
+TEST_F(CRegistryKeyTest, MultiStringsAreReadAndWrittenUnitForUnit) {
+  using Read = CRegistryKey::ValueRead;
+  const char16_t list[] = u"a\0\0b\0c\0\0";  // a deletion, a move, the end
+  const size_t units = sizeof list / sizeof list[0] - 1;
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(scratch.Path().c_str(), CRegistryKey::OpenWritable));
+  ASSERT_TRUE(key.SetMultiString("list", list, units));
+  std::unique_ptr<char16_t[]> read(new char16_t[1]{u'#'});
+  size_t count = 99;
+  ASSERT_EQ(Read::kRead, key.QueryMultiString("list", read, count, 4096));
+  EXPECT_EQ(std::u16string(list, units), std::u16string(read.get(), count));
+  // What other readers see: the same data, as the wide call gives it.
+  DWORD type = REG_NONE;
+  std::string bytes;
+  ASSERT_TRUE(scratch.ReadRaw("", "list", type, bytes));
+  EXPECT_EQ(static_cast<DWORD>(REG_MULTI_SZ), type);
+
+  scratch.SetRaw("", "text", REG_SZ, "a", 2);
+  const struct {
+    const char* name;
+    uint32_t bound;
+    Read expected;
+  } rows[] = {
+      {"list", static_cast<uint32_t>(units * 2), Read::kRead},
+      {"list", static_cast<uint32_t>(units * 2 - 1), Read::kTooLarge},
+      {"text", 4096, Read::kWrongType},
+      {"absent", 4096, Read::kMissing},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name << " within " << row.bound);
+    read.reset(new char16_t[1]{u'#'});
+    count = 99;
+    EXPECT_EQ(row.expected, key.QueryMultiString(row.name, read, count, row.bound));
+    EXPECT_EQ(row.expected == Read::kRead, read != nullptr);
+    EXPECT_EQ(row.expected == Read::kRead ? units : 0u, count);
+  }
+
+  EXPECT_TRUE(key.DeleteValue("list"));
+  EXPECT_FALSE(scratch.ReadRaw("", "list", type, bytes));
+  EXPECT_TRUE(key.DeleteValue("list")) << "a value that is not there is deleted";
+  FailCall<&Win32Calls::RegDeleteValueA> denied(LONG{ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(key.DeleteValue("text"));
+}
+
+// The machine's own view is asked for in the access mask; the key opens
+// for reading (under Wine's 32-bit Windows too, where there is one view).
+LONG WINAPI RecordingAccess(HKEY key, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result) {
+  EXPECT_EQ(static_cast<REGSAM>(KEY_READ | KEY_WOW64_64KEY), access);
+  return ::RegOpenKeyExA(key, subkey, options, access, result);
+}
+
+TEST_F(CRegistryKeyTest, TheMachineViewOpensForReading) {
+  scratch.SetRaw("", "value", REG_SZ, "a", 2);
+  ScopedCall record(Win32().RegOpenKeyExA, &RecordingAccess);
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open(scratch.Path().c_str(), CRegistryKey::ReadOnlyMachineView));
+  CString text;
+  EXPECT_TRUE(key.QueryString("value", text));
+  EXPECT_FALSE(key.SetString("value", "b")) << "read only";
 }
 
 TEST_F(CRegistryKeyTest, KeyWithoutValuesOrFiguresFails) {
