@@ -672,6 +672,61 @@ TEST_F(Scenario, FilesInUseGoAtTheNextRestart) {
   EXPECT_TRUE(IsDirectory(java + "\\lib"));
 }
 
+// An install before the restart that an uninstall with files in use asked
+// for: the restart no longer takes what the install placed.
+class BeforeTheRestart : public Scenario {
+ protected:
+  // Installs, then uninstalls while a browser holds the archive and a VM a
+  // class file (3010), then installs again, all by a person's double-click.
+  void UninstallInUseThenReinstall() {
+    AddMicrosoftVM("lib");
+    home = AddSunRuntime("1.4", "2");
+    const RunResult first = Install();
+    ASSERT_EQ("Success!", first.box.caption) << first.exitCode << "\n" << Log();
+    {
+      const auto heldArchive = HoldFile(archive());
+      const auto heldClass = HoldFile(classFile());
+      ASSERT_EQ(3010u, Uninstall().exitCode);
+    }
+    ASSERT_TRUE(Exists(archive()) && Exists(classFile())) << "until the restart";
+    CopyFolder(DeliveryFolder(), kPackage);  // its batch took the delivered files
+    const RunResult again = Install();
+    ASSERT_EQ("Success!", again.box.caption) << again.box.text;
+    EXPECT_EQ(0u, again.exitCode);
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, "cancelled at restart: the removal of " + archive() + "\r\n")) << log;
+    EXPECT_TRUE(Contains(log, "cancelled at restart: the removal of " + classFile() + "\r\n")) << log;
+  }
+  std::string archive() const { return home + "\\lib\\applet\\NovraApplet.jar"; }
+  std::string classFile() const { return java + "\\lib\\org\\novra\\util\\Strings.class"; }
+  std::string home;
+};
+
+TEST_F(BeforeTheRestart, TheProductIsWholeAfterTheRestart) {
+  ASSERT_NO_FATAL_FAILURE(UninstallInUseThenReinstall());
+  Restart();
+  EXPECT_TRUE(ReadFile(delivery + "\\NovraApplet.jar") == ReadFile(archive())) << "the delivered archive";
+  EXPECT_TRUE(Exists(classFile()));
+  EXPECT_TRUE(Exists(java + "\\lib\\novra3\\NovraApplet.class"));
+  EXPECT_TRUE(Exists(uninstaller));
+  std::string version;
+  EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion", version));
+  EXPECT_EQ("3.5", version);
+}
+
+TEST_F(BeforeTheRestart, AnUninstallAfterItLeavesNothingOnceRestarted) {
+  ASSERT_NO_FATAL_FAILURE(UninstallInUseThenReinstall());
+  const RunResult run = Uninstall();
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ("Novra Browser Controls removed", run.box.text);
+  Restart();
+  EXPECT_FALSE(Exists(archive()));
+  EXPECT_FALSE(Exists(java + "\\lib\\org"));
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_TRUE(Disappears(productFolder));
+}
+
 // --- Unattended runs ---------------------------------------------------------
 
 class Unattended : public Scenario {
@@ -903,6 +958,91 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
 // beside a program (its DllOverrides key): the program takes its DLLs from
 // System32 only. The
 // control, a program that does not limit its search, does take it.
+// --- The Windows Installer package ----------------------------------------
+
+// The product's package, built beside the delivery folder.
+std::string PackageFile() {
+  std::string path = DeliveryFolder();
+  path.erase(path.rfind('\\'));
+  return path + "\\Novra Browser Controls.msi";
+}
+
+// Windows Installer, run as a deployment tool runs it; its exit code.
+DWORD Msiexec(const std::string& arguments) {
+  const RunResult run = RunAsUser("\"" + SystemDirectory() + "\\msiexec.exe\" " + arguments, WindowsDirectory(), "");
+  EXPECT_TRUE(run.exited);
+  return run.exitCode;
+}
+
+// Every file and folder below folder, with each file's bytes.
+std::vector<std::string> Tree(const std::string& folder) {
+  std::vector<std::string> tree;
+  for (const std::string& name : SortedList(folder)) {
+    const std::string path = folder + "\\" + name;
+    if (IsDirectory(path)) {
+      tree.push_back(name + "\\");
+      for (const std::string& below : Tree(path)) tree.push_back(name + "\\" + below);
+    } else {
+      tree.push_back(name + " " + Sha256(ReadFile(path)));
+    }
+  }
+  return tree;
+}
+
+// With the package installed, the program installs nothing, silently or
+// by a double-click; its uninstall (on a machine where an earlier program
+// had installed over the package) removes only its own entry and
+// uninstaller; the package's removal then leaves nothing.
+TEST_F(Unattended, WhereThePackageIsInstalledTheProgramKeepsToItsOwn) {
+  const std::string text =
+      "Novra Browser Controls are installed by their Windows Installer package.\nRemove them in Add/Remove Programs "
+      "before running this program.\n";
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  ASSERT_EQ(0u, Msiexec("/i \"" + PackageFile() + "\" /qn"));
+  // Whatever fails below, the package goes with the test: every later
+  // install on this Windows would refuse.
+  struct Removed {
+    ~Removed() { Msiexec("/x \"" + PackageFile() + "\" /qn"); }
+  } removed;
+  ASSERT_TRUE(Exists(archive));
+  const std::vector<std::string> placed = Tree(java);
+  ASSERT_FALSE(placed.empty());
+
+  const RunResult silent = Silent("/S");
+  ExpectNoWindow(silent);
+  EXPECT_EQ(1603u, silent.exitCode);
+  EXPECT_TRUE(Contains(Log(), text.substr(0, text.find('\n')))) << Log();
+  const RunResult person = Install();
+  EXPECT_EQ("Fatal Error!", person.box.caption);
+  EXPECT_EQ(text, person.box.text);
+  EXPECT_EQ(1603u, person.exitCode);
+  EXPECT_EQ(deliveredFiles, SortedList(kPackage)) << "nothing changed, the delivery folder included";
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(Exists(productFolder));
+  EXPECT_EQ(placed, Tree(java));
+
+  // What an earlier program left: its entry and uninstaller over the
+  // package's files.
+  MakeDirectories(productFolder);
+  ASSERT_TRUE(CopyFileA((kPackage + "\\DAZizarud.exe").c_str(), uninstaller.c_str(), FALSE));
+  SetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Novra Browser Controls");
+  SetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", "\"" + uninstaller + "\" -u");
+  const RunResult uninstall = Uninstall();
+  EXPECT_EQ("Warning!", uninstall.box.caption);
+  EXPECT_EQ(text, uninstall.box.text);
+  EXPECT_EQ(0u, uninstall.exitCode);
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_TRUE(Disappears(productFolder));
+  EXPECT_EQ(placed, Tree(java)) << "the package's files stay";
+  EXPECT_TRUE(Exists(archive));
+
+  EXPECT_EQ(0u, Msiexec("/x \"" + PackageFile() + "\" /qn"));
+  EXPECT_TRUE(List(java + "\\lib").empty());
+  EXPECT_FALSE(Exists(archive));
+}
+
 TEST_F(Scenario, ADllLaidBesideTheProgramIsNotLoaded) {
   AddMicrosoftVM("lib");
   ASSERT_TRUE(CopyFileA(TestProgram("uxtheme.dll").c_str(), (kPackage + "\\uxtheme.dll").c_str(), FALSE));
