@@ -958,6 +958,34 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
 // beside a program (its DllOverrides key): the program takes its DLLs from
 // System32 only. The
 // control, a program that does not limit its search, does take it.
+// An unattended install over an archive a browser holds: the new archive
+// waits beside it, and the later steps of the same run (which cancel what
+// would undo their own work) leave that replacement in the machine's list,
+// so the restart puts it in place.
+TEST_F(Unattended, ASilentInstallsOwnReplacementOutlastsItsOtherSteps) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  MakeDirectories(home + "\\lib\\applet");
+  WriteFile(archive, "an older archive");
+  RunResult install;
+  {
+    const auto held = HoldFile(archive);
+    install = Silent("/S");
+  }
+  ExpectNoWindow(install);
+  EXPECT_EQ(3010u, install.exitCode);
+  DWORD type = REG_NONE;
+  std::u16string list;
+  ASSERT_TRUE(ReadRegistryUnits(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+                                "PendingFileRenameOperations", type, list));
+  const std::string replacement = "\\??\\" + archive + ".new";
+  EXPECT_NE(std::u16string::npos, list.find(std::u16string(replacement.begin(), replacement.end())));
+  Restart();
+  EXPECT_TRUE(ReadFile(delivery + "\\NovraApplet.jar") == ReadFile(archive)) << "the new archive is in place";
+  EXPECT_FALSE(Exists(archive + ".new"));
+}
+
 // --- The Windows Installer package ----------------------------------------
 
 // The product's package, built beside the delivery folder.
