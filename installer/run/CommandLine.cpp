@@ -74,10 +74,9 @@ constexpr size_t kLogSwitchLength = sizeof kLogSwitch / sizeof kLogSwitch[0] - 1
 
 bool IsLogSwitch(const wchar_t* word) { return MatchesSwitch(word, kLogSwitch, false); }
 
-bool IsSwitch(const wchar_t* word) {
-  return SameSwitch(word, L"/S") || SameSwitch(word, L"/quiet") || SameSwitch(word, L"/?") ||
-         SameSwitch(word, L"/help") || IsLogSwitch(word);
-}
+// A word starting with "/" (the switches of installers), and "-?": one the
+// program knows or not, a line holding it is read as switches.
+bool IsSwitch(const wchar_t* word) { return word[0] == L'/' || std::wcscmp(word, L"-?") == 0; }
 
 }  // namespace
 

@@ -31,13 +31,15 @@ struct RunRequest {
 const wchar_t* ArgumentsOf(const wchar_t* processCommandLine);
 
 // The request of arguments (ArgumentsOf):
-//   "-u" => Uninstall;  "", "-U", "-u ", "-u x", "x /y" => Install
+//   "-u" => Uninstall;  "", "-U", "-u ", "-u x", "x-u" => Install
 //   "/S", "/quiet", "/s /LOG=C:\l.txt" => silent Install
 //   "-u /S", "-u /QUIET /LOG=\"C:\a b\l.txt\"" => silent Uninstall
 //   "/?", "/help", "/S /?" => Help (silent with /S)
 //   "/S x", "/S -u", "/LOG=", "/LOG=a /LOG=b" => BadCommandLine
-// A line holding none of the switches is read as before the switches existed,
-// so "-u x" still installs; one that holds a switch must hold nothing else.
+//   "/SILENT", "/qn", "-?", "/LOG", "x /y" => BadCommandLine
+// A switch is a word that starts with "/", or "-?". A line holding none is
+// read as before the switches existed, so "-u x" still installs; one that
+// holds a switch must hold known switches and nothing else.
 RunRequest ParseArguments(const wchar_t* arguments);
 
 // The help text: the switches and the exit codes.

@@ -211,7 +211,9 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
   const bool destinationExists = gLocalFileSystem.CheckIsFile(destination) == Ok;
   log->LogResult(!destinationExists, "dest JAR already exists", true);
   if (destinationExists &&
-      !log->LogStatus(gLocalFileSystem.DeleteFile(destination, false), "couldn't delete pre-existing JAR", true)) {
+      // Ours to replace: a read-only mark (an archive copied from a CD by an
+      // earlier version) is cleared, as the uninstall clears it.
+      !log->LogStatus(gLocalFileSystem.DeleteFile(destination, true), "couldn't delete pre-existing JAR", true)) {
     // No one can close the browsers for an unattended install: the new
     // archive waits beside the old one and takes its place at restart.
     if (silent) return ReplaceAtRestart(source, destination);

@@ -26,7 +26,7 @@ TEST(CommandLineTest, LinesWithoutSwitchesOnlyUninstallWithExactlyDashU) {
       {L"-u", RunKind::Uninstall},  {L"", RunKind::Install},         {L"-U", RunKind::Install},
       {L"-u ", RunKind::Install},   {L"-u x", RunKind::Install},     {L" -u", RunKind::Install},
       {L"u", RunKind::Install},     {L"-uninstall", RunKind::Install}, {L"\"-u\"", RunKind::Install},
-      {L"/foo -u", RunKind::Install}, {L"/LOG", RunKind::Install},   {L"/Sx", RunKind::Install},
+      {L"x-u", RunKind::Install},   {L"-u x/y", RunKind::Install},   {L"C:\\a/b", RunKind::Install},
       {nullptr, RunKind::Install},
   };
   for (const auto& row : rows) {
@@ -72,6 +72,19 @@ TEST(CommandLineTest, Switches) {
       {L"/LOG=\"\"", RunKind::BadCommandLine, false, L""},
       {L"/LOG=a /LOG=b", RunKind::BadCommandLine, false, L"a"},
       {L"/? /bogus", RunKind::BadCommandLine, false, L""},
+      // A word that starts with "/", and "-?", is a switch: one this program
+      // does not know (a switch of another installer, a mistyped one) is
+      // refused, alone or with others, never read as an install.
+      {L"/SILENT", RunKind::BadCommandLine, false, L""},
+      {L"/qn", RunKind::BadCommandLine, false, L""},
+      {L"/X", RunKind::BadCommandLine, false, L""},
+      {L"-?", RunKind::BadCommandLine, false, L""},
+      {L"/LOG", RunKind::BadCommandLine, false, L""},
+      {L"/Sx", RunKind::BadCommandLine, false, L""},
+      {L"/foo -u", RunKind::BadCommandLine, false, L""},
+      {L"x /y", RunKind::BadCommandLine, false, L""},
+      {L"-u /SILENT", RunKind::BadCommandLine, false, L""},
+      {L"/S /norestart", RunKind::BadCommandLine, true, L""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << "[" << Narrow(row.arguments) << "]");

@@ -166,15 +166,26 @@ TEST_F(SunPluginTest, AnArchiveNotDeliveredWithTheProgramIsNotCopied) {
       << Log();
 }
 
+// An older archive no one holds is replaced at once, read-only or not, by
+// a person's run and an unattended one alike: nothing waits for a restart.
 TEST_F(SunPluginTest, ADeletableArchiveIsReplaced) {
-  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
-  const std::string archive = machine.PlaceArchive(home);
-  auto installer = NewInstaller();
-  EXPECT_TRUE(installer->InstallForSunPlugin());
-  installer.reset();
-  EXPECT_TRUE(Contains(Log(), "Failure: dest JAR already exists\r\n"));
-  EXPECT_TRUE(Contains(Log(), "Success (Ok, 0x00000200): copy operation\r\n"));
-  EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
+  for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
+    for (const bool silent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "attributes " << attributes << (silent ? ", silent" : ""));
+      RenewMachine();
+      const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+      const std::string archive = machine.PlaceArchive(home, attributes);
+      auto installer = NewInstaller(silent);
+      EXPECT_TRUE(installer->InstallForSunPlugin());
+      EXPECT_FALSE(installer->RestartNeeded());
+      EXPECT_FALSE(installer->InUseNoticeGiven());
+      installer.reset();
+      EXPECT_TRUE(Contains(Log(), "Failure: dest JAR already exists\r\n"));
+      EXPECT_TRUE(Contains(Log(), "Success (Ok, 0x00000200): copy operation\r\n"));
+      EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
+      EXPECT_TRUE(machine.replacedAtRestart.empty());
+    }
+  }
 }
 
 TEST_F(SunPluginTest, JavaHomeProblemsGoToTheSummary) {
