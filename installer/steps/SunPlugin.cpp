@@ -29,9 +29,16 @@ CString PluginVersionKey(const CString& version) {
   return keyPath;
 }
 
+// Where a runtime takes the archive: JavaHome\lib\applet.
+CFSPath AppletDirectoryOf(const CFSPath& javaHome) {
+  return Below(Below(javaHome, Product::kLibFolder), Product::kAppletFolder);
+}
+
 // The JavaHome of the runtime whose registry key is keyPath, with what fails
 // logged ("couldn't open plug-in reg key", "couldn't read JavaHome").
-// A JavaHome that is not an absolute path (IsAbsolute) names no folder of its own.
+// A JavaHome that is not an absolute path (IsAbsolute) names no folder of its
+// own; one so long that the new archive waiting in its lib\applet could not
+// be named is one no install of ours ever placed anything in.
 // Without a log nothing is written.
 enum class JavaHomeLookup { kNoKey, kNoValue, kNotAbsolute, kFound };
 JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& javaHome) {
@@ -45,13 +52,12 @@ JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& ja
   CFSPath home;
   home.SetLocal(text.GetText());
   if (!IsAbsolute(home)) return JavaHomeLookup::kNotAbsolute;
+  const CFSPath longest = Below(AppletDirectoryOf(home), Product::kPendingArchiveFileName);
+  if (!longest.IsValid() || std::strlen(longest.GetNative()) > static_cast<size_t>(CLocalFSPathDefinition::kMaxPathLength)) {
+    return JavaHomeLookup::kNotAbsolute;
+  }
   javaHome.Assign(home);
   return JavaHomeLookup::kFound;
-}
-
-// Where a runtime takes the archive: JavaHome\lib\applet.
-CFSPath AppletDirectoryOf(const CFSPath& javaHome) {
-  return Below(Below(javaHome, Product::kLibFolder), Product::kAppletFolder);
 }
 
 }  // namespace

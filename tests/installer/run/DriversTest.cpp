@@ -383,6 +383,17 @@ TEST_F(DriversTest, WhereThePackageIsInstalledTheProgramKeepsToItsOwn) {
   EXPECT_TRUE(Contains(Log(), text.substr(0, text.find('\n')))) << Log();
 }
 
+// A runtime whose JavaHome is longer than a path can be never held
+// anything of ours: it leaves nothing that keeps the entry.
+TEST_F(DriversTest, AJavaHomeNoPathCanNameHoldsNothingOfOurs) {
+  machine.AddMicrosoftVM("lib");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  machine.SetMachineString(kRuntime13, "JavaHome", "C:\\" + std::string(300, 'j'));
+  machine.SetMachineString(kRuntime14, "JavaHome", machine.windows + "\\" + std::string(250, 'j'));
+  EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true))) << Log();
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+}
+
 // What is left outweighs what waits for the restart: a damaged record (it
 // may name something of ours) keeps the uninstall at 1603 though a file was
 // scheduled.
