@@ -58,6 +58,11 @@ inline constexpr const char* kRuntime14Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Java
 inline constexpr const char* kRuntime13Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.3";
 inline constexpr const char* kPluginKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Plug-in";
 
+// The value of the uninstall key that only a whole install writes (one
+// that exits 0 or 3010), as its last act, and every install deletes before
+// it places anything: what a deployment tool's detection rule reads.
+inline constexpr const char* kInstalledVersionValue = "InstalledVersion";
+
 // Every wait of a run (on the unzip tool, on an earlier uninstall's batch)
 // is at most kMaxWaits periods of kWaitPeriodMs: 15 seconds.
 inline constexpr int kMaxWaits = 150;

@@ -107,6 +107,9 @@ int RunInstall(const RunRequest& request) {
     return ExitCode::kFatalError;
   }
 
+  // Until this run is whole, the machine does not say it is installed.
+  installer->ForgetWholeInstall();
+
   // Every kind's step runs, whatever the ones before it gave.
   bool installedForAnyVm = false;
   for (const JavaVmKind& kind : kJavaVmKinds) {
@@ -119,7 +122,11 @@ int RunInstall(const RunRequest& request) {
   // share): a silent install leaves it as it was.
   if (!request.silent) installer->CleanUp();
 
-  const int exitCode = ExitCode::OfInstall(installedForAnyVm, placed && registered, installer->RestartNeeded());
+  int exitCode = ExitCode::OfInstall(installedForAnyVm, placed && registered, installer->RestartNeeded());
+  if (exitCode != ExitCode::kFatalError && !installer->RecordWholeInstall()) exitCode = ExitCode::kFatalError;
+  // An unattended install that failed on a machine without the product
+  // leaves no entry that a deployment tool or a person could take for it.
+  if (exitCode == ExitCode::kFatalError && request.silent) installer->WithdrawEntry();
   const CInstaller::Message message = installer->ComposeMessage(installedForAnyVm);
   ShowBox(request, message.text.GetText(), message.caption, message.type);
 

@@ -40,6 +40,17 @@ class CInstaller {
   bool RegisterUninstall();
   void CleanUp();
 
+  // The detection value (Product::kInstalledVersionValue). Forget: deleted
+  // before anything is placed, noting whether the entry was there before
+  // this run. Record: written once the run is whole; false, logged, when it
+  // cannot be.
+  void ForgetWholeInstall();
+  bool RecordWholeInstall();
+  // Takes back the entry and the uninstaller that this run made, when the
+  // entry was not there before it and no Java VM's step placed anything:
+  // an unattended install that failed leaves nothing behind.
+  void WithdrawEntry();
+
   // Parts of the Sun plug-in step.
   bool InstallIntoJavaHome(const Vantu::CString& keyPath);
   bool PrepareAppletDirectory(const Vantu::CString& keyPath, Vantu::CFSPath& appletDirectory);
@@ -145,5 +156,12 @@ class CInstaller {
   // No message box in this run: no one is there to close it.
   const bool silent;
   bool restartNeeded = false;
+  // What WithdrawEntry may take back: whether the entry was there before
+  // the run, whether a Java VM's step began placing files, and what the
+  // uninstaller's placement made.
+  bool entryBefore = true;
+  bool touchedJavaVm = false;
+  bool madeProductFolder = false;
+  bool placedUninstaller = false;
   std::unique_ptr<CLogStream> log;
 };

@@ -194,6 +194,7 @@ bool CInstaller::InstallForMicrosoftVM() {
   const bool recorded =
       haveAppDir && log->LogResult(WriteOrgRecord(toPlace, false), "couldn't record what is about to be placed", true);
   CStartedProgram tool;
+  touchedJavaVm = touchedJavaVm || recorded;
   const bool started = recorded && StartUnzipTool(*log, applicationDirectory, parameters, tool);
   if (!log->LogResult(started, "Unpacking Novra JAR file", false)) {
     summary.Append(Texts::kMicrosoftVmNotStarted);

@@ -27,7 +27,8 @@ bool CInstaller::PlaceUninstaller() {
     return false;
   }
   if (!log->LogStatus(gLocalFileSystem.CheckIsDirectory(destination), "Creating Novra Directory", false)) {
-    log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
+    madeProductFolder =
+        log->LogStatus(gLocalFileSystem.CreateDirectoryPath(destination), "Unable to create directory", true);
   }
   const CFSPath folder(destination);
   destination = Below(destination, Product::kUninstallerFileName);
@@ -48,7 +49,9 @@ bool CInstaller::PlaceUninstaller() {
   if (!runningFile.IsHeld()) {
     log->WriteLine("this program's own file could not be held as the file it runs from; no uninstaller is placed");
   }
+  const bool there = gLocalFileSystem.GetKind(destination) != E_NotFound;
   if (!log->LogStatus(runningFile.CopyTo(destination), "copying uninstaller", false)) return false;
+  placedUninstaller = !there;
   return OutlastEarlierCleanup(folder, destination);
 }
 
@@ -118,6 +121,38 @@ bool CInstaller::RegisterUninstall() {
     result = false;
   }
   return result;
+}
+
+void CInstaller::ForgetWholeInstall() {
+  CRegistryKey entry;
+  entryBefore = entry.Open(UninstallKeyPath().GetText(), CRegistryKey::OpenWritable) ||
+                Platform::Win32().GetLastError() != ERROR_FILE_NOT_FOUND;
+  if (entry.GetHandle() != nullptr && !entry.DeleteValue(Product::kInstalledVersionValue)) {
+    log->LogResult(false, "couldn't delete the InstalledVersion registry value", false);
+  }
+}
+
+bool CInstaller::RecordWholeInstall() {
+  CRegistryKey entry;
+  return log->LogResult(entry.Open(UninstallKeyPath().GetText(), CRegistryKey::OpenWritable) &&
+                            entry.SetString(Product::kInstalledVersionValue, Product::kLogVersion),
+                        "Create InstalledVersion registry key.", true);
+}
+
+void CInstaller::WithdrawEntry() {
+  if (entryBefore || touchedJavaVm) return;
+  CFSPath folder;
+  if (placedUninstaller && GetProductFolder(folder).IsSuccess()) {
+    const CFSPath uninstaller = Below(folder, Product::kUninstallerFileName);
+    log->LogStatus(gLocalFileSystem.DeleteFile(uninstaller, true), "removing the uninstaller this run placed", false);
+    if (madeProductFolder && gLocalFileSystem.CheckDirectoryEmpty(folder) == Ok) {
+      static_cast<void>(gLocalFileSystem.DeleteDirectory(folder, false));
+    }
+  }
+  CRegistryKey parent;
+  const bool gone = parent.Open(Product::kUninstallParentKey, CRegistryKey::OpenWritable) &&
+                    (parent.DeleteTree(Product::kName) || Platform::Win32().GetLastError() == ERROR_FILE_NOT_FOUND);
+  log->LogResult(gone, "removing the entry this run made", false);
 }
 
 bool CUninstaller::UnregisterUninstall() {

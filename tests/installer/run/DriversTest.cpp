@@ -138,6 +138,11 @@ LONG WINAPI NoDisplayName(HKEY key, LPCSTR name, DWORD reserved, DWORD type, con
   return ::RegSetValueExA(key, name, reserved, type, data, size);
 }
 
+LONG WINAPI NoInstalledVersion(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
+  if (name != nullptr && std::strcmp(name, "InstalledVersion") == 0) return ERROR_ACCESS_DENIED;
+  return ::RegSetValueExA(key, name, reserved, type, data, size);
+}
+
 TEST_F(DriversTest, AnInstallWithoutItsEntryFailsWhateverTheBoxSays) {
   machine.AddMicrosoftVM("lib");
   {
@@ -392,6 +397,71 @@ TEST_F(DriversTest, AJavaHomeNoPathCanNameHoldsNothingOfOurs) {
   machine.SetMachineString(kRuntime14, "JavaHome", machine.windows + "\\" + std::string(250, 'j'));
   EXPECT_EQ(ExitCode::kSuccess, RunUninstall(Request(RunKind::Uninstall, true))) << Log();
   EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+}
+
+// The detection rule (the entry's InstalledVersion is 3.5.0.1) says
+// "installed" after every run that exits 0 or 3010, and after no other: run
+// by run, on each failure path; a silent first install that fails leaves no
+// entry at all, a person's keeps the entry as it always was.
+TEST_F(DriversTest, TheDetectionValueSaysInstalledOnlyAfterAWholeInstall) {
+  // Of the machine of the moment (each row renews it).
+  const auto uninstallerPlaced = [&] { return Exists(machine.programFiles + "\\Novra\\DUDeruzadav.exe"); };
+  const struct {
+    const char* what;
+    void (*prepare)(FakeMachine&);
+    bool silent;
+    int exitCode;
+    bool entry;  // the entry is there after the run
+  } rows[] = {
+      {"a person's whole install", [](FakeMachine& m) { m.AddMicrosoftVM("lib"); }, false, ExitCode::kSuccess, true},
+      {"a silent whole install", [](FakeMachine& m) { m.AddMicrosoftVM("lib"); }, true, ExitCode::kSuccess, true},
+      {"a person's install for no Java VM", [](FakeMachine&) {}, false, ExitCode::kFatalError, true},
+      {"a silent install for no Java VM", [](FakeMachine&) {}, true, ExitCode::kFatalError, false},
+      {"a silent install whose uninstaller cannot be placed",
+       [](FakeMachine& m) {
+         m.AddMicrosoftVM("lib");
+         ::DeleteFileA((m.package + "\\DAZizarud.exe").c_str());
+       },
+       true, ExitCode::kFatalError, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RenewMachine();
+    row.prepare(machine);
+    EXPECT_EQ(row.exitCode, RunInstall(Request(RunKind::Install, row.silent)));
+    const bool whole = row.exitCode != ExitCode::kFatalError;
+    EXPECT_EQ(whole ? "3.5.0.1" : "<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
+    EXPECT_EQ(row.entry, machine.MachineKeyExists(kUninstallKey));
+    if (row.entry && !row.silent) {
+      EXPECT_EQ("3.5", machine.GetMachineString(kUninstallKey, "DisplayVersion")) << "the entry as it always was";
+    }
+    if (!row.entry) {
+      EXPECT_FALSE(uninstallerPlaced());
+      EXPECT_FALSE(Exists(machine.programFiles + "\\Novra")) << "the folder this run made goes too";
+    }
+  }
+
+  // Whole but for the value itself: no whole install, and the entry stays
+  // for the uninstall (files were placed).
+  RenewMachine();
+  machine.AddMicrosoftVM("lib");
+  {
+    ScopedCall noValue(Win32().RegSetValueExA, &NoInstalledVersion);
+    EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  }
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
+  EXPECT_EQ("Novra Browser Controls", machine.GetMachineString(kUninstallKey, "DisplayName"));
+  EXPECT_TRUE(Contains(Log(), "Failure: Create InstalledVersion registry key.\r\n")) << Log();
+
+  // A whole install, then one that fails (the Java VM has gone): the entry
+  // stays for the uninstall, and no longer says "installed".
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  ASSERT_EQ("3.5.0.1", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
+  RemoveTree(machine.windows + "\\JAVA");
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
+  EXPECT_TRUE(uninstallerPlaced());
 }
 
 // What is left outweighs what waits for the restart: a damaged record (it
