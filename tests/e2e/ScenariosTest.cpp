@@ -755,6 +755,9 @@ TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
   std::string quiet;
   ASSERT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString", quiet));
   EXPECT_EQ("\"" + uninstaller + "\" -u /S", quiet);
+  std::string detected;
+  EXPECT_TRUE(GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstalledVersion", detected));
+  EXPECT_EQ("3.5.0.1", detected) << "what the detection rule reads";
   const std::string log = Log();
   ExpectLogShape(log);
   EXPECT_FALSE(Contains(log, "Cleaning up"));
@@ -881,6 +884,8 @@ TEST_F(Unattended, SilentInstallWithoutAnyJavaVMFails) {
   ExpectNoWindow(run);
   EXPECT_EQ(1603u, run.exitCode);
   EXPECT_EQ(deliveredFiles, SortedList(kPackage));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey)) << "nothing a detection rule could take for it";
+  EXPECT_FALSE(Exists(productFolder));
   EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Fatal Error! (exit code 1603: fatal error)\r\n")) << Log();
 }
 
