@@ -30,11 +30,15 @@ namespace {
 // Ends a run's log: a silent run's closing line (what the run came to and its
 // exit code), the file closed, then the copy the caller asked for, made from
 // the closed file so that no share rule can refuse it. A copy that fails is
-// noted at the end of the log itself; a log this run never opened (another
-// run may hold the file) is not copied.
+// told in the log: in a silent run's closing line, which stays the last one
+// ("...; couldn't copy this log to the /LOG path (error 3)"), else in a line
+// of its own at the end. The result stands. A log this run never opened
+// (another run may hold the file) is not copied.
 void EndLog(std::unique_ptr<CLogStream> log, const RunRequest& request, const char* outcome, int exitCode) {
+  CString closing;
   if (request.silent) {
-    log->Printf("\nResult: %s (exit code %d: %s)\n", outcome, exitCode, ExitCode::NameOf(exitCode));
+    closing.Format("Result: %s (exit code %d: %s)", outcome, exitCode, ExitCode::NameOf(exitCode));
+    log->Printf("\n%s\n", closing.GetText());
   }
   const bool opened = log->GetState() != SS_NotOpen;
   const CFSPath path(log->GetPath());
@@ -43,8 +47,21 @@ void EndLog(std::unique_ptr<CLogStream> log, const RunRequest& request, const ch
   const unsigned long error = CopyLogTo(path, request.logCopy.get());
   if (error == 0) return;
   Platform::ScopedHandle file = OpenOwnFile(path, OwnFileMode::kAppended);
+  if (!file.IsValid()) return;
+  if (request.silent) {
+    // The closing line as stored, CR LF before and after it, is written
+    // again with what became of the copy.
+    const auto stored = static_cast<LONG>(closing.GetLength() + 4);
+    if (Platform::Win32().SetFilePointer(file.Get(), -stored, nullptr, FILE_END) == INVALID_SET_FILE_POINTER ||
+        !Platform::Win32().SetEndOfFile(file.Get())) {
+      return;
+    }
+  }
   CFileStream tail;
-  if (file.IsValid() && tail.AdoptHandle(file.Release(), SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) {
+  if (!tail.AdoptHandle(file.Release(), SF_WriteOnly | SF_Append | SF_TranslateNewline).IsSuccess()) return;
+  if (request.silent) {
+    tail.Printf("\n%s; couldn't copy this log to the /LOG path (error %lu)\n", closing.GetText(), error);
+  } else {
     tail.Printf("Failure: couldn't copy this log to the /LOG path (error %lu)\n", error);
   }
 }

@@ -920,6 +920,14 @@ TEST_F(Unattended, TheLogIsCopiedIntoAFolderWithBlanks) {
   const std::string log = Log();
   EXPECT_TRUE(EndsWith(log, "(exit code 0: success)\r\n"));
   EXPECT_EQ(log, ReadFile(folder + "\\novra install.log"));
+
+  // Into a folder that does not exist: no copy, and the closing line, still
+  // the last, says so.
+  const RunResult missing = Silent("/S /LOG=\"" + kRoot + "\\no such folder\\novra.log\"");
+  EXPECT_EQ(0u, missing.exitCode);
+  EXPECT_TRUE(EndsWith(Log(), "\r\nResult: Success! (exit code 0: success); couldn't copy this log to the /LOG path "
+                              "(error 3)\r\n"))
+      << Log();
 }
 
 // Starts a silent install while the person's install shows its final box.

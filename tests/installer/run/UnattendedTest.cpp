@@ -65,11 +65,13 @@ TEST_F(UnattendedTest, TheLogIsCopiedWhereTheCallerAsks) {
     EXPECT_EQ(log, ReadFile(row.copy)) << "the whole log, closing line included";
   }
 
-  // A copy that cannot be made is noted at the end of the log; the result
-  // stands.
+  // A copy that cannot be made is told in the closing line, which stays
+  // the last; the result stands.
   EXPECT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true, machine.temp + "\\missing\\x.log")));
-  EXPECT_TRUE(EndsWith(Log(), "(exit code 0: success)\r\nFailure: couldn't copy this log to the /LOG path (error 3)\r\n"))
+  EXPECT_TRUE(EndsWith(Log(), "Success: Create registry entries\r\n\r\nResult: Success! (exit code 0: success); "
+                              "couldn't copy this log to the /LOG path (error 3)\r\n"))
       << Log();
+  EXPECT_EQ(Log().find("Result:"), Log().rfind("Result:")) << "one closing line";
 
   // An interactive install copies its log once the box is closed (the
   // last run here: it cleans the delivery up).
