@@ -16,8 +16,6 @@ namespace {
 
 // A list larger than this is not read: it is left alone as unchecked.
 constexpr uint32_t kMaxListBytes = 16u * 1024 * 1024;
-// The deepest path whose long form is looked for, folder by folder.
-constexpr int kMaxDepth = 64;
 
 // A name the system gave, or one put together from parts.
 struct Name {
@@ -38,42 +36,20 @@ struct Name {
 
 const wchar_t* Wide(const char16_t* units) { return reinterpret_cast<const wchar_t*>(units); }
 
-// The long name Windows gives the null-terminated path; empty when it
-// names nothing.
-Name LongName(const char16_t* path) {
+// path in its long form (a short name in it, "PROGRA~1", replaced), when
+// it names something that is there; empty otherwise.
+Name LongForm(std::u16string_view path) {
+  Name copy;
+  if (!copy.Join(path, std::u16string_view())) return Name();
   const auto& get = Platform::Win32().GetLongPathNameW;
+  const DWORD needed = get(Wide(copy.units.get()), nullptr, 0);
   Name name;
-  const DWORD needed = get(Wide(path), nullptr, 0);
-  if (needed == 0) return Name();
+  if (needed == 0) return name;
   name.units.reset(new (std::nothrow) char16_t[needed]);
   if (!name.units) return Name();
-  const DWORD got = get(Wide(path), reinterpret_cast<wchar_t*>(name.units.get()), needed);
-  if (got == 0 || got >= needed) return Name();
-  name.length = got;
+  const DWORD got = get(Wide(copy.units.get()), reinterpret_cast<wchar_t*>(name.units.get()), needed);
+  name.length = got > 0 && got < needed ? got : 0;
   return name;
-}
-
-// path with its longest leading part that exists in its long form and the
-// rest as given: the pending removal of a file that has gone since still
-// names its folders by whichever names it was given. Empty when no part
-// exists.
-Name LongForm(std::u16string_view path) {
-  Name head;
-  if (!head.Join(path, std::u16string_view())) return Name();
-  size_t cut = path.size();
-  for (int depth = 0; depth < kMaxDepth; ++depth) {
-    Name found = LongName(head.units.get());
-    if (found.length > 0) {
-      Name whole;
-      whole.Join(found.View(), path.substr(cut));
-      return whole;
-    }
-    const size_t separator = path.substr(0, cut).find_last_of(u'\\');
-    if (separator == std::u16string_view::npos || separator == 0) break;
-    cut = separator;
-    head.units[cut] = 0;
-  }
-  return Name();
 }
 
 bool SameUnits(std::u16string_view a, std::u16string_view b) {

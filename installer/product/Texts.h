@@ -45,6 +45,11 @@ inline constexpr char kInstalledByPackage[] =
     "Novra Browser Controls are installed by their Windows Installer package.\nRemove them in Add/Remove Programs "
     "before running this program.\n";
 
+// The final box ("Fatal Error!") of an install whose uninstaller could not
+// be placed: what it placed is taken back.
+inline constexpr char kUninstallerNotPlaced[] =
+    "Novra Browser Controls could not be installed: the uninstaller could not be placed under Program Files.\n";
+
 // The box of a run that found another install or uninstall going on.
 inline constexpr char kAnotherRun[] =
     "Another installation or removal of Novra Browser Controls is in progress.\n\nPlease wait until it has "

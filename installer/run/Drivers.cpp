@@ -141,10 +141,16 @@ int RunInstall(const RunRequest& request) {
 
   int exitCode = ExitCode::OfInstall(installedForAnyVm, placed && registered, installer->RestartNeeded());
   if (exitCode != ExitCode::kFatalError && !installer->RecordWholeInstall()) exitCode = ExitCode::kFatalError;
-  // An unattended install that failed on a machine without the product
-  // leaves no entry that a deployment tool or a person could take for it.
-  if (exitCode == ExitCode::kFatalError && request.silent) installer->WithdrawEntry();
-  const CInstaller::Message message = installer->ComposeMessage(installedForAnyVm);
+  // Without its uninstaller nothing could ever remove what this run placed,
+  // and an unattended install that failed leaves nothing that a deployment
+  // tool or a person could take for the product: what the run made goes
+  // again, and the entry it made.
+  if (!placed || (exitCode == ExitCode::kFatalError && request.silent)) {
+    installer->TakeBack();
+    installer->WithdrawEntry();
+  }
+  CInstaller::Message message = installer->ComposeMessage(installedForAnyVm);
+  if (!placed) message = {CString(Texts::kUninstallerNotPlaced), Texts::kFatalErrorCaption, MB_ICONHAND};
   ShowBox(request, message.text.GetText(), message.caption, message.type);
 
   // The log stays open while the box is shown and closes after it.

@@ -47,9 +47,13 @@ class CInstaller {
   void ForgetWholeInstall();
   bool RecordWholeInstall();
   // Takes back the entry and the uninstaller that this run made, when the
-  // entry was not there before it and no Java VM's step placed anything:
-  // an unattended install that failed leaves nothing behind.
+  // entry was not there before it (TakeBack.cpp has what the steps made).
   void WithdrawEntry();
+  // Takes back what this run's steps made where nothing was (TakeBack.cpp):
+  // the package folders and the folders under org that its extraction
+  // created, an archive where there was none. Never through a link; what
+  // is in use goes at the next restart.
+  void TakeBack();
 
   // Parts of the Sun plug-in step.
   bool InstallIntoJavaHome(const Vantu::CString& keyPath);
@@ -156,12 +160,15 @@ class CInstaller {
   // No message box in this run: no one is there to close it.
   const bool silent;
   bool restartNeeded = false;
-  // What WithdrawEntry may take back: whether the entry was there before
-  // the run, whether a Java VM's step began placing files, and what the
-  // uninstaller's placement made.
+  // What WithdrawEntry and TakeBack may take back: whether the entry was
+  // there before the run, what the uninstaller's placement made, and what
+  // the steps made, each native path followed by "|" (no path holds one).
   bool entryBefore = true;
-  bool touchedJavaVm = false;
   bool madeProductFolder = false;
   bool placedUninstaller = false;
+  Vantu::CString madeFolders;
+  Vantu::CString madeFiles;
+  // Notes path (a folder, or a file) as made by this run.
+  static void NoteMade(Vantu::CString& list, const Vantu::CFSPath& path);
   std::unique_ptr<CLogStream> log;
 };

@@ -194,7 +194,11 @@ bool CInstaller::InstallForMicrosoftVM() {
   const bool recorded =
       haveAppDir && log->LogResult(WriteOrgRecord(toPlace, false), "couldn't record what is about to be placed", true);
   CStartedProgram tool;
-  touchedJavaVm = touchedJavaVm || recorded;
+  // What the extraction makes where nothing was can be taken back.
+  for (const char* package : Product::kPackageDirectories) {
+    const CFSPath folder = Below(classDirectory, package);
+    if (recorded && gLocalFileSystem.GetKind(folder) == E_NotFound) NoteMade(madeFolders, folder);
+  }
   const bool started = recorded && StartUnzipTool(*log, applicationDirectory, parameters, tool);
   if (!log->LogResult(started, "Unpacking Novra JAR file", false)) {
     summary.Append(Texts::kMicrosoftVmNotStarted);
@@ -213,6 +217,9 @@ bool CInstaller::InstallForMicrosoftVM() {
     CString placed;
     AddPackages(placed, classFolder, FolderNames(org), orgBefore);
     NotePlacedOrgPackages(placed);
+    ForEachRecordElement(placed, [&](const char*, const RecordElement& element) {
+      if (element.usable) NoteMade(madeFolders, Below(org, element.name));
+    });
     // What really appeared goes into the record at once, whatever the later
     // steps do.
     log->LogResult(WriteOrgRecord(orgPackages, false), "couldn't record what was placed", true);

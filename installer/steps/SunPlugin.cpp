@@ -235,11 +235,11 @@ bool CInstaller::CopyArchive(CFSPath& targetDirectory) {
   // An uninstall's pending removal of the archive, or an earlier install's
   // pending replacement of it, would undo this copy at the restart.
   if (!CancelPendingOnArchive(destination)) return false;
-  touchedJavaVm = true;
   // Onto the archive's own name: a folder of that name is a failure, never
   // a place to copy into.
   const RStatus copied = CopyOnto(source, destination, false);
   log->Printf("attempting to copy %s to %s\n", source.GetNative(), destination.GetNative());
+  if (copied.IsSuccess() && !destinationExists) NoteMade(madeFiles, destination);
   return log->LogStatus(copied, "copy operation", false);
 }
 
@@ -249,7 +249,6 @@ bool CInstaller::ReplaceAtRestart(const CFSPath& source, const CFSPath& destinat
   pending = Below(pending, Product::kPendingArchiveFileName);
   // What an earlier run left waiting goes; this run's replacement comes after.
   if (!CancelPendingOnArchive(destination)) return false;
-  touchedJavaVm = true;
   if (!log->LogStatus(CopyOnto(source, pending, true), "copying JAR file beside the one in use", false) ||
       !log->LogStatus(gLocalFileSystem.ReplaceAtRestart(pending, destination), "replacing it at restart", false)) {
     return false;

@@ -140,11 +140,13 @@ bool CInstaller::RecordWholeInstall() {
 }
 
 void CInstaller::WithdrawEntry() {
-  if (entryBefore || touchedJavaVm) return;
+  if (entryBefore) return;
   CFSPath folder;
-  if (placedUninstaller && GetProductFolder(folder).IsSuccess()) {
-    const CFSPath uninstaller = Below(folder, Product::kUninstallerFileName);
-    log->LogStatus(gLocalFileSystem.DeleteFile(uninstaller, true), "removing the uninstaller this run placed", false);
+  if (GetProductFolder(folder).IsSuccess()) {
+    if (placedUninstaller) {
+      log->LogStatus(gLocalFileSystem.DeleteFile(Below(folder, Product::kUninstallerFileName), true),
+                     "removing the uninstaller this run placed", false);
+    }
     if (madeProductFolder && gLocalFileSystem.CheckDirectoryEmpty(folder) == Ok) {
       static_cast<void>(gLocalFileSystem.DeleteDirectory(folder, false));
     }

@@ -39,22 +39,55 @@ TEST_F(DriversTest, InstallRunWithoutAnyVM) {
   EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
 }
 
-TEST_F(DriversTest, FailedPlacementSkipsTheRegistryButNotTheMessage) {
+// Without its uninstaller nothing could remove the product: what the run
+// made where nothing was goes again (the package folders and org's folders
+// it made, the archive it put where there was none, the entry holding only
+// its record), the box says why, and the exit code is 1603. What was there
+// before the run stays.
+TEST_F(DriversTest, AnInstallWhoseUninstallerCannotBePlacedTakesBackWhatItMade) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent" : "a person's run");
+    RenewMachine();
+    machine.AddMicrosoftVM("lib");
+    const std::string lib = machine.windows + "\\JAVA\\lib";
+    MakeDirectories(lib + "\\org\\w3c");
+    const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+    const std::string earlierHome = machine.AddSunRuntime(kRuntime13, "1");
+    WriteFile(machine.programFiles + "\\Novra", "a file where the product's folder should be");
+    EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, silent)));
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, "Failure: Copying uninstaller\r\n")) << log;
+    EXPECT_FALSE(Contains(log, "Create registry entries"));
+    EXPECT_FALSE(Exists(lib + "\\novra3"));
+    EXPECT_FALSE(Exists(lib + "\\novra"));
+    EXPECT_FALSE(Exists(lib + "\\org\\novra"));
+    EXPECT_TRUE(Exists(lib + "\\org\\w3c")) << "there before the run";
+    EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+    EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey)) << "nothing is left for an uninstall to look for";
+    EXPECT_EQ(silent ? 0u : 1u, machine.boxes.size());
+    if (!silent) {
+      EXPECT_EQ("Fatal Error!", machine.boxes[0].caption);
+      EXPECT_EQ("Novra Browser Controls could not be installed: the uninstaller could not be placed under Program "
+                "Files.\n",
+                machine.boxes[0].text);
+      EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
+    }
+    static_cast<void>(earlierHome);
+  }
+
+  // Over an earlier install: its archive and its folders were there before,
+  // and stay, with its entry.
+  RenewMachine();
   machine.AddMicrosoftVM("lib");
-  ::DeleteFileA((machine.package + "\\DAZizarud.exe").c_str());
-  EXPECT_EQ(ExitCode::kFatalError, RunInstall()) << "nothing could remove the product";
-  const std::string log = Log();
-  EXPECT_TRUE(Contains(log, "this program's own file could not be held as the file it runs from; no uninstaller is "
-                            "placed\r\nFailure (E_NotOpen, 0x80000207): copying uninstaller\r\nFailure: Copying "
-                            "uninstaller\r\n"))
-      << log;
-  EXPECT_FALSE(Contains(log, "Create registry entries"));
-  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "DisplayName")) << "no entry to show";
-  EXPECT_EQ("lib\\novra|", machine.GetMachineString(kUninstallKey, "OrgPackages")) << "what was placed is written down";
-  EXPECT_EQ("placing", machine.GetMachineString(kUninstallKey, "InstallState"));
-  ASSERT_EQ(1u, machine.boxes.size());
-  EXPECT_EQ("Success!", machine.boxes[0].caption);
-  EXPECT_EQ(static_cast<UINT>(MB_OK), machine.boxes[0].type);
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  ASSERT_EQ(ExitCode::kSuccess, RunInstall(Request(RunKind::Install, true)));
+  RemoveTree(machine.programFiles + "\\Novra");
+  WriteFile(machine.programFiles + "\\Novra", "a file where the product's folder should be");
+  EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
+  EXPECT_TRUE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
+  EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_TRUE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
 }
 
 // The machine's package folder as a name the ANSI code page lacks and the
@@ -422,7 +455,7 @@ TEST_F(DriversTest, TheDetectionValueSaysInstalledOnlyAfterAWholeInstall) {
          m.AddMicrosoftVM("lib");
          ::DeleteFileA((m.package + "\\DAZizarud.exe").c_str());
        },
-       true, ExitCode::kFatalError, true},
+       true, ExitCode::kFatalError, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -441,8 +474,8 @@ TEST_F(DriversTest, TheDetectionValueSaysInstalledOnlyAfterAWholeInstall) {
     }
   }
 
-  // Whole but for the value itself: no whole install, and the entry stays
-  // for the uninstall (files were placed).
+  // Whole but for the value itself: no whole install, and, silent, it takes
+  // back what it made.
   RenewMachine();
   machine.AddMicrosoftVM("lib");
   {
@@ -450,7 +483,9 @@ TEST_F(DriversTest, TheDetectionValueSaysInstalledOnlyAfterAWholeInstall) {
     EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, true)));
   }
   EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
-  EXPECT_EQ("Novra Browser Controls", machine.GetMachineString(kUninstallKey, "DisplayName"));
+  EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey));
+  EXPECT_FALSE(uninstallerPlaced());
+  EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_TRUE(Contains(Log(), "Failure: Create InstalledVersion registry key.\r\n")) << Log();
 
   // A whole install, then one that fails (the Java VM has gone): the entry
