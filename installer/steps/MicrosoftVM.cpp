@@ -195,10 +195,11 @@ bool CInstaller::InstallForMicrosoftVM() {
       haveAppDir && log->LogResult(WriteOrgRecord(toPlace, false), "couldn't record what is about to be placed", true);
   CStartedProgram tool;
   // What the extraction makes where nothing was can be taken back.
-  for (const char* package : Product::kPackageDirectories) {
-    const CFSPath folder = Below(classDirectory, package);
+  const auto noteIfAbsent = [&](const CFSPath& folder) {
     if (recorded && gLocalFileSystem.GetKind(folder) == E_NotFound) NoteMade(madeFolders, folder);
-  }
+  };
+  for (const char* package : Product::kPackageDirectories) noteIfAbsent(Below(classDirectory, package));
+  noteIfAbsent(org);
   const bool started = recorded && StartUnzipTool(*log, applicationDirectory, parameters, tool);
   if (!log->LogResult(started, "Unpacking Novra JAR file", false)) {
     summary.Append(Texts::kMicrosoftVmNotStarted);

@@ -372,7 +372,15 @@ TEST_F(Scenario, FoldersNamedLikeTheTargetsAreFailuresNotPlaces) {
 
   const RunResult run = Install();
   ASSERT_TRUE(run.box.shown);
-  EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\n", run.box.text) << "no Sun line for an archive not in place";
+  // Nothing could remove the product without its uninstaller: what the run
+  // placed is taken back, and the box says why.
+  EXPECT_EQ("Fatal Error!", run.box.caption);
+  EXPECT_EQ("Novra Browser Controls could not be installed: the uninstaller could not be placed under Program "
+            "Files.\n",
+            run.box.text);
+  EXPECT_EQ(1603u, run.exitCode);
+  EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+  EXPECT_FALSE(Exists(java + "\\lib\\org"));
   EXPECT_EQ((std::vector<std::string>{"inside.txt"}), List(archiveFolder));
   EXPECT_TRUE(IsDirectory(uninstaller));
   EXPECT_TRUE(List(uninstaller).empty());
