@@ -918,6 +918,50 @@ TEST_F(Unattended, HelpShowsOneBoxAndChangesNothing) {
   EXPECT_EQ(deliveredFiles, SortedList(kPackage));
 }
 
+// Another installer's switch, or a mistyped one, is no install: the usage
+// box for a person, 1639, and nothing changed.
+TEST_F(Unattended, AnUnknownSwitchChangesNothing) {
+  AddMicrosoftVM("lib");
+  for (const char* arguments : {"/SILENT", "/qn", "/X", "-?", "/LOG", "/S /norestart"}) {
+    SCOPED_TRACE(arguments);
+    const RunResult run = Silent(arguments);
+    EXPECT_EQ(1639u, run.exitCode);
+    if (Contains(arguments, "/S ")) {
+      ExpectNoWindow(run);
+    } else {
+      ASSERT_TRUE(run.box.shown);
+      EXPECT_EQ("Error!", run.box.caption);
+      EXPECT_TRUE(Contains(run.box.text, "The command line was not understood.")) << run.box.text;
+    }
+    EXPECT_EQ(deliveredFiles, SortedList(kPackage)) << "the delivery folder as it was";
+    EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  }
+}
+
+// An older archive left read-only (copied from a CD by an earlier version)
+// that no browser holds is replaced at once; a runtime whose JavaHome no
+// path can name keeps no entry at the uninstall.
+TEST_F(Scenario, AReadOnlyOlderArchiveAndAJavaHomeTooLongToName) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  MakeDirectories(home + "\\lib\\applet");
+  WriteFile(archive, "an older archive");
+  ASSERT_TRUE(SetFileAttributesA(archive.c_str(), FILE_ATTRIBUTE_READONLY));
+  const RunResult run = Install();
+  EXPECT_EQ("Success!", run.box.caption) << run.box.text;
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_TRUE(ReadFile(delivery + "\\NovraApplet.jar") == ReadFile(archive));
+
+  SetRegistryString(HKEY_LOCAL_MACHINE, kJavaSoft + "\\Java Runtime Environment\\1.3", "JavaHome",
+                    "C:\\" + std::string(300, 'j'));
+  const RunResult uninstall = Uninstall();
+  EXPECT_EQ(0u, uninstall.exitCode) << Log();
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(Exists(archive));
+}
+
 TEST_F(Unattended, TheLogIsCopiedIntoAFolderWithBlanks) {
   AddMicrosoftVM("lib");
   const std::string folder = kRoot + "\\deployment logs";
