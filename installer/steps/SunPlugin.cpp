@@ -49,6 +49,12 @@ JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& ja
   }
   CString text;
   if (!check(key.QueryString("JavaHome", text), "couldn't read JavaHome")) return JavaHomeLookup::kNoValue;
+  // Some runtimes' installers store "C:/Program Files/Java/...": Windows
+  // takes "/" for "\" in a path, and so does this lookup.
+  for (int32_t at = text.FindChar('/', 0); at >= 0; at = text.FindChar('/', at)) {
+    text.Delete(at, 1);
+    text.Insert("\\", at);
+  }
   CFSPath home;
   home.SetLocal(text.GetText());
   if (!IsAbsolute(home)) return JavaHomeLookup::kNotAbsolute;

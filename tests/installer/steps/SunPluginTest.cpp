@@ -245,6 +245,25 @@ TEST_F(SunPluginTest, UnknownOperatingSystem) {
   EXPECT_TRUE(Contains(Log(), "Failure: couldn't read OSVersionInfoEx\r\nFailure: couldn't read GetVersionEx\r\n"));
 }
 
+// A JavaHome stored with "/" for "\\" names the same folder, for the
+// install and for the uninstall.
+TEST_F(SunPluginTest, AJavaHomeWithForwardSlashes) {
+  const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+  std::string slashes = home;
+  for (char& c : slashes) c = c == '\\' ? '/' : c;
+  machine.SetMachineString(kRuntime14, "JavaHome", slashes);
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForSunPlugin());
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
+  installer.reset();
+  EXPECT_TRUE(Contains(Log(), "to " + archive + "\r\n")) << Log();
+  auto uninstaller = NewUninstaller();
+  EXPECT_TRUE(uninstaller->UninstallFromSunPlugin());
+  EXPECT_FALSE(Exists(archive));
+  EXPECT_FALSE(uninstaller->SunPluginLeft());
+}
+
 // Removal.
 
 TEST_F(SunPluginTest, SunRemovalPasses) {
