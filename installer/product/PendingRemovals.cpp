@@ -100,17 +100,12 @@ struct Targets {
 };
 
 // Text for a log line: the ANSI code page's when every character has its
-// exact counterpart there, else "?" for each character past ASCII.
+// exact counterpart there, else a stand-in that says so.
 CString Shown(std::u16string_view units) {
   Name copy;
   CString text;
   if (copy.Join(units, std::u16string_view()) && ToMultiByteExactly(CP_ACP, Wide(copy.units.get()), text)) return text;
-  text.Empty();
-  for (char16_t unit : units) {
-    const char shown[2] = {unit < 0x80 ? static_cast<char>(unit) : '?', 0};
-    text.Append(shown);
-  }
-  return text;
+  return CString("(a name this log cannot show)");
 }
 
 void LogCancelled(CLogStream& log, const PendingOperation& operation) {

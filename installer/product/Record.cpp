@@ -71,6 +71,36 @@ bool WriteOrgRecord(const CString& elements, bool complete) {
          WriteOrgRecord(entry, elements, complete);
 }
 
+namespace {
+
+CString ReadMadeFolders(CRegistryKey& entry) {
+  CString text;
+  uint32_t stored = 0;
+  if (entry.QueryBoundedString(kMadeFoldersValue, text, kMaxOrgRecordBytes, stored) != CRegistryKey::ValueRead::kRead ||
+      stored != static_cast<uint32_t>(text.GetLength()) + 1) {
+    text.Empty();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool NoteMadeFolder(const CFSPath& folder) {
+  CRegistryKey entry;
+  if (!entry.Open(UninstallKeyPath().GetText(), CRegistryKey::CreateWritable)) return false;
+  CString text = ReadMadeFolders(entry);
+  if (ListHolds(text, folder.GetNative())) return true;
+  text.Append(folder.GetNative());
+  text.Append("|");
+  return entry.SetString(kMadeFoldersValue, text.GetText());
+}
+
+bool RecordsMadeFolder(const CFSPath& folder) {
+  CRegistryKey entry;
+  return entry.Open(UninstallKeyPath().GetText(), CRegistryKey::ReadOnly) &&
+         ListHolds(ReadMadeFolders(entry), folder.GetNative());
+}
+
 CString ShownElement(const char* element) {
   constexpr int32_t kMaxShown = 80;
   CString shown;

@@ -91,6 +91,19 @@ bool WriteOrgRecord(Vantu::CRegistryKey& entry, const Vantu::CString& elements, 
 // The same, opening (making) the uninstall key.
 bool WriteOrgRecord(const Vantu::CString& elements, bool complete);
 
+// The folders the product's installs made beside a runtime (its lib\applet,
+// when missing): the REG_SZ value "MadeFolders" of the uninstall
+// key, native paths each followed by "|", written down before the folder is
+// made. An uninstall removes such a folder only when the record names it,
+// it is one the uninstall would have made itself, and nothing is in it.
+inline constexpr const char* kMadeFoldersValue = "MadeFolders";
+// Adds folder to the record, making the uninstall key when missing; false
+// when it cannot be written.
+bool NoteMadeFolder(const Vantu::CFSPath& folder);
+// Whether the record names folder (read within kMaxOrgRecordBytes; a
+// record that cannot be read names nothing).
+bool RecordsMadeFolder(const Vantu::CFSPath& folder);
+
 // Appends to list each usable element of elements that list does not hold
 // yet (ListHolds: "lib\Novra" is "lib\novra"), each followed by "|"; the
 // others are dropped.

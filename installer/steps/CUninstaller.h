@@ -106,6 +106,9 @@ class CUninstaller {
   // install left waiting for the restart, and removes the new archive that
   // waits for it.
   void RemovePendingArchive(const Vantu::CFSPath& appletDirectory);
+  // Removes appletDirectory where an install of ours made it (Record.h)
+  // and nothing is in it.
+  void RemoveMadeFolders(const Vantu::CFSPath& appletDirectory);
   // Deletes the archive in appletDirectory and logs which way it went.
   bool RemoveArchive(const Vantu::CFSPath& appletDirectory);
 

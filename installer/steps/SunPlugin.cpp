@@ -10,6 +10,7 @@
 #include "installer/product/ExactPaths.h"
 #include "installer/product/PendingRemovals.h"
 #include "installer/product/Product.h"
+#include "installer/product/Record.h"
 #include "installer/product/Texts.h"
 #include "installer/steps/CInstaller.h"
 #include "installer/steps/CUninstaller.h"
@@ -189,6 +190,8 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
   appletDirectory = Below(appletDirectory, Product::kAppletFolder);
   if (!log->LogResult(gLocalFileSystem.CheckIsDirectory(appletDirectory) == Ok,
                       "checking if JavaHome/lib/applet exists", false)) {
+    // Written down first: the uninstall takes away what an install made.
+    static_cast<void>(NoteMadeFolder(appletDirectory));
     if (!log->LogResult(gLocalFileSystem.CreateDirectoryPath(appletDirectory).IsSuccess(),
                         "couldn't create applet subdirectory", true)) {
       result = false;
@@ -298,6 +301,14 @@ void CUninstaller::RemovePendingArchive(const CFSPath& appletDirectory) {
   static_cast<void>(removal.RemoveFile(pending[0].path));
 }
 
+void CUninstaller::RemoveMadeFolders(const CFSPath& appletDirectory) {
+  // Only when an install of ours made it and nothing is in it now.
+  if (RecordsMadeFolder(appletDirectory) && gLocalFileSystem.CheckDirectoryEmpty(appletDirectory) == Ok &&
+      gLocalFileSystem.DeleteDirectory(appletDirectory, false).IsSuccess()) {
+    log->Printf("removed %s\n", appletDirectory.GetNative());
+  }
+}
+
 bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
   RemovePendingArchive(appletDirectory);
   const CFSPath archive = Below(appletDirectory, Product::kArchiveFileName);
@@ -311,6 +322,7 @@ bool CUninstaller::RemoveArchive(const CFSPath& appletDirectory) {
   }
   if (gLocalFileSystem.DeleteFile(archive, true).IsSuccess()) {
     log->Printf("removed %s\n", display.GetText());
+    RemoveMadeFolders(appletDirectory);
     return true;
   }
   log->Printf("couldn't remove %s\n", display.GetText());

@@ -780,7 +780,8 @@ TEST_F(Unattended, SilentInstallForBothVMsThenTheQuietUninstall) {
   EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
   EXPECT_FALSE(Exists(java + "\\lib\\novra3"));
   EXPECT_FALSE(Exists(java + "\\lib\\org"));
-  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_FALSE(Exists(home + "\\lib\\applet")) << "the install made it; nothing else is in it";
+  EXPECT_TRUE(IsDirectory(home + "\\lib"));
   EXPECT_TRUE(Disappears(productFolder)) << "the uninstaller removed itself and its folder";
   EXPECT_TRUE(EndsWith(Log(), "successfully started clean up subprocess\r\n\r\n"
                               "Result: Success! (exit code 0: success)\r\n"))

@@ -264,6 +264,39 @@ TEST_F(SunPluginTest, AJavaHomeWithForwardSlashes) {
   EXPECT_FALSE(uninstaller->SunPluginLeft());
 }
 
+// lib\applet goes with the uninstall when an install made it and nothing
+// else is in it; one that was there before stays.
+TEST_F(SunPluginTest, TheAppletFolderAnInstallMadeGoesWithTheUninstall) {
+  const struct {
+    const char* what;
+    bool there;        // lib\applet before the install
+    bool otherFile;    // someone else's file in it at the uninstall
+    bool stays;
+  } rows[] = {
+      {"made by the install", false, false, false},
+      {"made by the install, holding another file", false, true, true},
+      {"there before", true, false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RenewMachine();
+    const std::string home = machine.AddSunRuntime(kRuntime14, "2");
+    const std::string applet = home + "\\lib\\applet";
+    if (row.there) MakeDirectories(applet);
+    {
+      auto installer = NewInstaller();
+      ASSERT_TRUE(installer->InstallForSunPlugin());
+    }
+    EXPECT_EQ(row.there ? "<missing>" : applet + "|", machine.GetMachineString(kUninstallKey, "MadeFolders"));
+    if (row.otherFile) WriteFile(applet + "\\other.jar", "someone else's");
+    auto uninstaller = NewUninstaller();
+    EXPECT_TRUE(uninstaller->UninstallFromSunPlugin());
+    EXPECT_FALSE(Exists(applet + "\\NovraApplet.jar"));
+    EXPECT_EQ(row.stays, Exists(applet));
+    EXPECT_TRUE(IsDirectory(home + "\\lib"));
+  }
+}
+
 // Removal.
 
 TEST_F(SunPluginTest, SunRemovalPasses) {
