@@ -16,9 +16,12 @@ namespace {
 size_t RootLength(const wchar_t* path) {
   if (path[0] != 0 && path[1] == L':' && path[2] == L'\\') return 3;
   if (path[0] != L'\\' || path[1] != L'\\') return 0;
-  const wchar_t* server = std::wcschr(path + 2, L'\\');
-  const wchar_t* share = server != nullptr ? std::wcschr(server + 1, L'\\') : nullptr;
-  return share != nullptr ? static_cast<size_t>(share - path) + 1 : 0;
+  // The separators after the server's name and after the share's.
+  size_t at = 2;
+  for (int separators = 0; path[at] != 0; ++at) {
+    if (path[at] == L'\\' && ++separators == 2) return at + 1;
+  }
+  return 0;
 }
 
 }  // namespace

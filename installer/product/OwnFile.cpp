@@ -58,8 +58,9 @@ std::unique_ptr<wchar_t[]> LongForm(const wchar_t* path) {
   if (!longer) return longer;
   const DWORD length = Win32().GetLongPathNameW(path, longer.get(), kSize);
   if (length == 0 || length >= kSize) {
-    std::wcsncpy(longer.get(), path, kSize - 1);
-    longer[kSize - 1] = 0;
+    DWORD at = 0;
+    for (; at < kSize - 1 && path[at] != 0; ++at) longer[at] = path[at];
+    longer[at] = 0;
   }
   return longer;
 }
