@@ -84,6 +84,8 @@ inline constexpr const char* kArchiveInUse[] = {
     "This is preventing installation for some Java VMs on your system.\n",
     "Please close all browser windows and repeat Browser Control installation.\n",
 };
+// Class files a running VM holds, replaced when Windows restarts.
+inline constexpr char kInstalledAtRestart[] = "The rest is installed when Windows restarts.\n";
 inline constexpr char kNoOperatingSystem[] = "Unable to determine operating system.\n";
 inline constexpr char kNoJavaHome[] = "Unable to determine Java Home directory.\n";
 inline constexpr char kJavaHomeMissing[] = "Java Home directory does not exist.\n";

@@ -76,6 +76,8 @@ CString ArchiveOrgFolders(const CFSPath& archive) {
 namespace {
 
 constexpr size_t kMaxPendingTargets = 32;
+// The unzip tool's exit status when a file in use waits for the restart.
+constexpr unsigned long kClassesAtRestart = 1;
 
 }  // namespace
 
@@ -144,8 +146,9 @@ bool CInstaller::InstallForMicrosoftVM() {
     outdir.Insert("\"", 0);
     outdir.Append("\"");
   }
-  // "-o NovraApplet.jar -d <outdir> -x META-INF/*", with the directory.
-  CString parameters("-o NovraApplet.jar -d ");
+  // "-o -R NovraApplet.jar -d <outdir> -x META-INF/*", with the directory:
+  // a class file a running VM holds is replaced when Windows restarts.
+  CString parameters("-o -R NovraApplet.jar -d ");
   parameters.Append(outdir.GetText());
   parameters.Append(" -x META-INF/*");
 
@@ -213,8 +216,16 @@ bool CInstaller::InstallForMicrosoftVM() {
   // write into the class directory after the step has failed.
   const CFSPath packageDirectory = Below(classDirectory, Product::kPackageDirectory);
   const ProgramEnd end = WaitForProgram(tool, Product::kMaxWaits, Product::kWaitPeriodMs);
-  const bool found = end.ended && end.exitCode == 0 && gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
+  // The tool's 1: done, but a class file in use is replaced at restart.
+  const bool atRestart = end.exitCode == kClassesAtRestart;
+  const bool found = end.ended && (end.exitCode == 0 || atRestart) &&
+                     gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   if (found) {
+    if (atRestart) {
+      log->WriteLine("some class files are in use: they are replaced when Windows restarts");
+      restartNeeded = true;
+      summary.Append(Texts::kInstalledAtRestart);
+    }
     CString placed;
     AddPackages(placed, classFolder, FolderNames(org), orgBefore);
     NotePlacedOrgPackages(placed);

@@ -1052,6 +1052,39 @@ TEST_F(Unattended, ASilentInstallsOwnReplacementOutlastsItsOtherSteps) {
   EXPECT_FALSE(Exists(archive + ".new"));
 }
 
+// A running VM holds a class file while the product is installed again: the
+// new class replaces it when Windows restarts, and the run says 3010, for a
+// deployment tool and for a person (whose box says so).
+TEST_F(Unattended, AClassFileInUseIsReplacedAtTheRestart) {
+  AddMicrosoftVM("lib");
+  ASSERT_EQ(0u, Silent("/S").exitCode);
+  const std::string classFile = java + "\\lib\\org\\novra\\util\\Strings.class";
+  const std::string delivered = ReadFile(classFile);
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "a person's run");
+    WriteFile(classFile, "an older class");
+    CopyFolder(DeliveryFolder(), kPackage);
+    RunResult again;
+    {
+      const auto held = HoldFile(classFile);
+      again = silent ? Silent("/S") : Install();
+    }
+    EXPECT_EQ(3010u, again.exitCode) << Log();
+    if (silent) {
+      ExpectNoWindow(again);
+    } else {
+      EXPECT_EQ("Success!", again.box.caption);
+      EXPECT_TRUE(EndsWith(again.box.text, "\n\nThe rest is installed when Windows restarts.\n")) << again.box.text;
+    }
+    EXPECT_EQ("an older class", ReadFile(classFile)) << "until the restart";
+    EXPECT_TRUE(Contains(Log(), "some class files are in use: they are replaced when Windows restarts\r\n")) << Log();
+    Restart();
+    EXPECT_TRUE(ReadFile(classFile) == delivered) << "the new class is in place";
+    EXPECT_EQ((std::vector<std::string>{"Strings.class"}), SortedList(java + "\\lib\\org\\novra\\util"))
+        << "nothing of the wait is left beside it";
+  }
+}
+
 // --- The Windows Installer package ----------------------------------------
 
 // The product's package, built beside the delivery folder.

@@ -10,6 +10,7 @@ namespace Unzip {
 // The tool's exit statuses, as Info-ZIP documents its own.
 enum Status : int {
   kDone = 0,
+  kAtRestart = 1,       // done, but a file in use is replaced when Windows restarts (-R)
   kDamaged = 2,         // bad structure, CRC mismatch, entries that share bytes
   kRefused = 3,         // a name or size the tool will not write, or a file it cannot write
   kNoArchive = 9,       // missing, or no zip archive

@@ -1,7 +1,9 @@
 // unzip.exe: extracts a zip archive, with the Info-ZIP parameters the
 // installer passes:
-//   unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]
-// -o overwrites existing files (without it they are kept); -d names the
+//   unzip [-o] [-R] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]
+// -o overwrites existing files (without it they are kept); -R has a file
+// that is in use (a running VM holds a class) replaced when Windows next
+// starts rather than stop the moves, and the tool then ends with 1; -d names the
 // directory to extract into (made when missing); -x excludes the entries that
 // match any PATTERN ('*' and '?' wildcards). All or nothing: every entry is
 // checked (Extraction.h) and written into a staging folder of the tool's own
@@ -39,6 +41,7 @@ constexpr char kSeparator = '\\';
 
 struct Options {
   bool overwrite = false;
+  bool atRestart = false;
   std::string archive;  // every text in UTF-8
   std::string directory = ".";
   Unzip::Selection selection;
@@ -121,6 +124,8 @@ bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& err
     }
     if (arg == "-o") {
       options.overwrite = true;
+    } else if (arg == "-R") {
+      options.atRestart = true;
     } else if (arg == "-d") {
       if (++i == argc || !Unzip::FromUtf16(reinterpret_cast<const char16_t*>(argv[i]), options.directory)) {
         error = "-d needs a directory";
@@ -143,12 +148,13 @@ bool ParseArguments(int argc, wchar_t** argv, Options& options, std::string& err
   if (options.archive.empty()) {
     error =
         "no archive named\n"
-        "usage: unzip [-o] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]\n"
+        "usage: unzip [-o] [-R] ARCHIVE [MEMBER...] [-x PATTERN...] [-d DIR]\n"
         "All or nothing: every entry is checked, inflated and its CRC-32 compared into a staging folder\n"
         "inside DIR before any is moved into place; a damaged archive or a disk that fills up leaves DIR as\n"
-        "it was, and only a file in DIR that cannot be replaced stops the moves half-way. At most 256 MB are\n"
+        "it was, and only a file in DIR that cannot be replaced stops the moves half-way (with -R, one in use\n"
+        "is replaced when Windows restarts instead, and the status is 1). At most 256 MB are\n"
         "written; memory holds the archive's directory and one entry at a time (the archive is mapped).\n"
-        "Exit status: 0 done, 2 damaged archive, 3 refused or cannot write, 9 no archive, 10 bad command\n"
+        "Exit status: 0 done, 1 done but a file waits for the restart (-R), 2 damaged archive, 3 refused or cannot write, 9 no archive, 10 bad command\n"
         "line, 11 no matching member, 50 disk full, 81 unsupported method, encryption, zip64 or split archive.";
     return false;
   }
@@ -311,6 +317,11 @@ class Staging {
   bool MoveIntoPlace(bool overwrite, const std::string& target, std::string& failed) {
     return Merge(root_, target_, target, overwrite, failed);
   }
+  // With atRestart, a file in use that a move cannot replace waits beside it
+  // (its name and ".unzip-" with the tool's process id) and replaces it when
+  // Windows restarts; whether any did.
+  void ReplaceAtRestartWhenInUse(bool atRestart) { atRestart_ = atRestart; }
+  bool AnyAtRestart() const { return anyAtRestart_; }
 
   // Takes back whatever of the staging is left, and the target when the tool
   // made it and the extraction failed.
@@ -353,7 +364,8 @@ class Staging {
         if (!Merge(source, destination, target, overwrite, failed)) return false;
       } else if (!overwrite) {
         gOut.Print({"   skipping: ", target.c_str(), " (exists)\n"});
-      } else if (!MoveFileExW(WideName(source), WideName(destination), MOVEFILE_REPLACE_EXISTING)) {
+      } else if (!MoveFileExW(WideName(source), WideName(destination), MOVEFILE_REPLACE_EXISTING) &&
+                 !AtRestart(source, destination, target)) {
         failed = target;
         return false;
       }
@@ -361,9 +373,31 @@ class Staging {
     return true;
   }
 
+  // The file at destination is in use (Windows says the sharing is
+  // violated, Wine that access is denied): source waits beside it, out of
+  // the staging folder that goes at the end, and replaces it at restart.
+  bool AtRestart(const std::string& source, const std::string& destination, const std::string& shown) {
+    const DWORD error = GetLastError();
+    if (!atRestart_ || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) return false;
+    std::string waiting = destination + ".unzip-";
+    for (DWORD id = GetCurrentProcessId(); id != 0; id /= 10) waiting.insert(destination.size() + 7, 1, static_cast<char>('0' + id % 10));
+    if (!MoveFileW(WideName(source), WideName(waiting))) return false;
+    if (!MoveFileExW(WideName(waiting), WideName(destination), MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
+      const DWORD scheduling = GetLastError();
+      DeleteFileW(WideName(waiting));
+      SetLastError(scheduling);
+      return false;
+    }
+    gOut.Print({"  replacing at restart: ", shown.c_str(), "\n"});
+    anyAtRestart_ = true;
+    return true;
+  }
+
   std::string target_;
   std::string root_;
   std::vector<std::string> madeTarget_;
+  bool atRestart_ = false;
+  bool anyAtRestart_ = false;
 };
 
 // The tool writes only below the target: an entry whose way there passes
@@ -443,11 +477,12 @@ int wmain(int argc, wchar_t** argv) {
     gOut.Print({entry.method == 8 ? "  inflating: " : " extracting: ", target.c_str(), "\n"});
   }
   std::string failed;
+  staging.ReplaceAtRestartWhenInUse(options.atRestart);
   if (!staging.MoveIntoPlace(options.overwrite, options.directory, failed)) {
     const Unzip::Fault moved = WriteFault(failed);
     staging.Finish();  // what was moved stays where it is
     return Fail(moved);
   }
   staging.Finish();
-  return 0;
+  return staging.AnyAtRestart() ? Unzip::kAtRestart : Unzip::kDone;
 }

@@ -499,6 +499,27 @@ TEST_F(DriversTest, TheDetectionValueSaysInstalledOnlyAfterAWholeInstall) {
   EXPECT_TRUE(uninstallerPlaced());
 }
 
+// The unzip tool says a class file in use waits for the restart (its
+// status 1): the install is whole and asks for the restart, silent or not;
+// a person's box keeps its text and adds a sentence.
+TEST_F(DriversTest, ClassFilesInUseAreInstalledAtTheRestart) {
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "a person's run");
+    RenewMachine();
+    machine.AddMicrosoftVM("lib");
+    machine.unzipExitCode = 1;
+    EXPECT_EQ(ExitCode::kRestartRequired, RunInstall(Request(RunKind::Install, silent)));
+    EXPECT_EQ("3.5.0.1", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
+    EXPECT_TRUE(Contains(Log(), "some class files are in use: they are replaced when Windows restarts\r\n")) << Log();
+    if (!silent) {
+      ASSERT_EQ(1u, machine.boxes.size());
+      EXPECT_EQ("Success!", machine.boxes[0].caption);
+      EXPECT_EQ(kInstalledHeading + "\tMicrosoft Java VM\n\nThe rest is installed when Windows restarts.\n",
+                machine.boxes[0].text);
+    }
+  }
+}
+
 // What is left outweighs what waits for the restart: a damaged record (it
 // may name something of ours) keeps the uninstall at 1603 though a file was
 // scheduled.

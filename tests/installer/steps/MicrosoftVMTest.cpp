@@ -17,7 +17,7 @@ TEST_F(MicrosoftVMTest, MicrosoftVMStartsItsOwnUnzipToolHidden) {
   const std::string lib = machine.windows + "\\JAVA\\lib";
   const std::string tool = machine.package + "\\unzip.exe";
   EXPECT_EQ(tool, machine.unzip.program) << "by its full path as the program itself, never searched for";
-  EXPECT_EQ("\"" + tool + "\" -o NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzip.commandLine);
+  EXPECT_EQ("\"" + tool + "\" -o -R NovraApplet.jar -d " + lib + " -x META-INF/*", machine.unzip.commandLine);
   EXPECT_EQ(machine.package, machine.unzip.directory);
   EXPECT_EQ(static_cast<DWORD>(CREATE_SUSPENDED | CREATE_NO_WINDOW), machine.unzip.flags);
   EXPECT_EQ(static_cast<DWORD>(STARTF_USESHOWWINDOW), machine.unzip.startup.dwFlags);
@@ -40,7 +40,7 @@ TEST_F(MicrosoftVMTest, MicrosoftVMQuotesADirectoryWithBlanks) {
   auto installer = NewInstaller();
   EXPECT_TRUE(installer->InstallForMicrosoftVM());
   EXPECT_TRUE(EndsWith(machine.unzip.commandLine,
-                       "\" -o NovraApplet.jar -d \"" + machine.windows + "\\JAVA\\trustlib\" -x META-INF/*"))
+                       "\" -o -R NovraApplet.jar -d \"" + machine.windows + "\\JAVA\\trustlib\" -x META-INF/*"))
       << machine.unzip.commandLine;
   EXPECT_TRUE(machine.Exists(machine.windows + "\\JAVA\\trustlib\\novra3"));
 }
