@@ -71,6 +71,15 @@ class Scenario : public ::testing::Test {
     return home;
   }
 
+  // An older archive in home's lib\applet, as an earlier version left it;
+  // returns its path.
+  static std::string PlaceOlderArchive(const std::string& home) {
+    const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+    MakeDirectories(home + "\\lib\\applet");
+    WriteFile(archive, "an older archive");
+    return archive;
+  }
+
   RunResult Install() {
     return RunAsUser("\"" + kPackage + "\\DAZizarud.exe\"", kPackage, kPackage + "\\TXDELSU.BAT");
   }
@@ -946,9 +955,7 @@ TEST_F(Unattended, AnUnknownSwitchChangesNothing) {
 TEST_F(Scenario, AReadOnlyOlderArchiveAndAJavaHomeTooLongToName) {
   AddMicrosoftVM("lib");
   const std::string home = AddSunRuntime("1.4", "2");
-  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
-  MakeDirectories(home + "\\lib\\applet");
-  WriteFile(archive, "an older archive");
+  const std::string archive = PlaceOlderArchive(home);
   ASSERT_TRUE(SetFileAttributesA(archive.c_str(), FILE_ATTRIBUTE_READONLY));
   const RunResult run = Install();
   EXPECT_EQ("Success!", run.box.caption) << run.box.text;
@@ -1031,9 +1038,7 @@ TEST_F(Unattended, AnInvisibleWindowStationRunsSilently) {
 TEST_F(Unattended, ASilentInstallsOwnReplacementOutlastsItsOtherSteps) {
   AddMicrosoftVM("lib");
   const std::string home = AddSunRuntime("1.4", "2");
-  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
-  MakeDirectories(home + "\\lib\\applet");
-  WriteFile(archive, "an older archive");
+  const std::string archive = PlaceOlderArchive(home);
   RunResult install;
   {
     const auto held = HoldFile(archive);
