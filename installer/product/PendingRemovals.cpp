@@ -127,8 +127,7 @@ PendingCheck CancelInList(CRegistryKey& key, const char* valueName, const Target
   const CRegistryKey::ValueRead read = key.QueryMultiString(valueName, units, count, kMaxListBytes);
   if (read == CRegistryKey::ValueRead::kMissing) return PendingCheck::kClear;
   if (read != CRegistryKey::ValueRead::kRead || !IsPendingList(units.get(), count)) {
-    log.Printf("Failure: a pending restart operation could not be checked (%s cannot be read as a list); what "
-               "waits for the restart may still remove what this run places\n",
+    log.Printf("Failure: a pending restart operation could not be checked (%s cannot be read as a list)\n",
                valueName);
     return PendingCheck::kUnchecked;
   }
@@ -144,9 +143,7 @@ PendingCheck CancelInList(CRegistryKey& key, const char* valueName, const Target
   const bool written =
       keptCount == 0 ? key.DeleteValue(valueName) : key.SetMultiString(valueName, kept.get(), keptCount);
   if (!written) {
-    log.Printf("Failure: couldn't cancel the pending restart operations in %s that would remove what this run "
-               "places\n",
-               valueName);
+    log.Printf("Failure: couldn't cancel the pending restart operations in %s\n", valueName);
     return PendingCheck::kNotCancelled;
   }
   ForEachPendingOperation(units.get(), count, [&](const PendingOperation& operation) {

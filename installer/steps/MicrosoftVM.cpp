@@ -222,7 +222,7 @@ bool CInstaller::InstallForMicrosoftVM() {
                      gLocalFileSystem.CheckIsDirectory(packageDirectory) == Ok;
   if (found) {
     if (atRestart) {
-      log->WriteLine("some class files are in use: they are replaced when Windows restarts");
+      log->WriteLine("class files in use are replaced when Windows restarts");
       restartNeeded = true;
       summary.Append(Texts::kInstalledAtRestart);
     }

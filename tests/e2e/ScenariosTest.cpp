@@ -1082,7 +1082,7 @@ TEST_F(Unattended, AClassFileInUseIsReplacedAtTheRestart) {
       EXPECT_TRUE(EndsWith(again.box.text, "\n\nThe rest is installed when Windows restarts.\n")) << again.box.text;
     }
     EXPECT_EQ("an older class", ReadFile(classFile)) << "until the restart";
-    EXPECT_TRUE(Contains(Log(), "some class files are in use: they are replaced when Windows restarts\r\n")) << Log();
+    EXPECT_TRUE(Contains(Log(), "class files in use are replaced when Windows restarts\r\n")) << Log();
     Restart();
     EXPECT_TRUE(ReadFile(classFile) == delivered) << "the new class is in place";
     EXPECT_EQ((std::vector<std::string>{"Strings.class"}), SortedList(java + "\\lib\\org\\novra\\util"))

@@ -510,7 +510,7 @@ TEST_F(DriversTest, ClassFilesInUseAreInstalledAtTheRestart) {
     machine.unzipExitCode = 1;
     EXPECT_EQ(ExitCode::kRestartRequired, RunInstall(Request(RunKind::Install, silent)));
     EXPECT_EQ("3.5.0.1", machine.GetMachineString(kUninstallKey, "InstalledVersion"));
-    EXPECT_TRUE(Contains(Log(), "some class files are in use: they are replaced when Windows restarts\r\n")) << Log();
+    EXPECT_TRUE(Contains(Log(), "class files in use are replaced when Windows restarts\r\n")) << Log();
     if (!silent) {
       ASSERT_EQ(1u, machine.boxes.size());
       EXPECT_EQ("Success!", machine.boxes[0].caption);
