@@ -8,6 +8,7 @@
 
 #include "installer/product/Companions.h"
 #include "installer/product/ExactPaths.h"
+#include "installer/product/MachineVariables.h"
 #include "installer/product/PendingRemovals.h"
 #include "installer/product/Product.h"
 #include "installer/product/Record.h"
@@ -49,7 +50,12 @@ JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& ja
     return JavaHomeLookup::kNoKey;
   }
   CString text;
-  if (!check(key.QueryString("JavaHome", text), "couldn't read JavaHome")) return JavaHomeLookup::kNoValue;
+  bool expandable = false;
+  if (!check(key.QueryString("JavaHome", text, &expandable), "couldn't read JavaHome")) {
+    return JavaHomeLookup::kNoValue;
+  }
+  // "%ProgramFiles%\Java\jre", as some installers store it.
+  if (expandable) ExpandMachineVariables(text);
   // Some runtimes' installers store "C:/Program Files/Java/...": Windows
   // takes "/" for "\" in a path, and so does this lookup.
   for (int32_t at = text.FindChar('/', 0); at >= 0; at = text.FindChar('/', at)) {

@@ -8,16 +8,17 @@ using namespace Vantu;
 
 namespace {
 
-// Calls visit(path) for each path of list ("path|path|").
-template <typename Visit>
-void ForEachMade(const CString& list, Visit visit) {
+// Removes each path of list ("path|path|"): files, or folders with
+// everything in them; what stays is said.
+void TakeBackEach(const CString& list, bool folders, CRemoval& removal, CLogStream& log) {
   CString rest(list);
   for (int32_t end = rest.FindChar('|', 0); end >= 0; end = rest.FindChar('|', 0)) {
     CString text(rest.GetText());
     text.Delete(end);
     CFSPath path;
     path.SetLocal(text.GetText());
-    visit(path);
+    const CRemoval::Outcome outcome = folders ? removal.RemoveTree(path) : removal.RemoveFile(path);
+    if (outcome == CRemoval::Outcome::kLeft) log.Printf("couldn't remove %s\n", path.GetNative());
     rest.Delete(0, end + 1);
   }
 }
@@ -33,11 +34,7 @@ void CInstaller::NoteMade(CString& list, const CFSPath& path) {
 void CInstaller::TakeBack() {
   log->WriteLine("\nTaking back what this run placed\n--------------\n");
   CRemoval removal(log.get());
-  ForEachMade(madeFiles, [&](const CFSPath& file) {
-    if (removal.RemoveFile(file) == CRemoval::Outcome::kLeft) log->Printf("couldn't remove %s\n", file.GetNative());
-  });
-  ForEachMade(madeFolders, [&](const CFSPath& folder) {
-    if (removal.RemoveTree(folder) == CRemoval::Outcome::kLeft) log->Printf("couldn't remove %s\n", folder.GetNative());
-  });
+  TakeBackEach(madeFiles, false, removal, *log);
+  TakeBackEach(madeFolders, true, removal, *log);
   if (removal.AnyScheduled()) restartNeeded = true;
 }

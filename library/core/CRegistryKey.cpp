@@ -142,7 +142,7 @@ bool CRegistryKey::LoadInfo() {
   return true;
 }
 
-bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
+bool CRegistryKey::QueryString(const char* valueName, CString& destination, bool* expandable) {
   if (!LoadInfo()) return false;
   DWORD wanted = maxValueDataLength;
   for (int attempt = 0; attempt < kQueryAttempts; ++attempt) {
@@ -166,6 +166,7 @@ bool CRegistryKey::QueryString(const char* valueName, CString& destination) {
       return false;
     }
     buffer[size] = 0;
+    if (expandable != nullptr) *expandable = type == REG_EXPAND_SZ;
     return true;
   }
   return false;

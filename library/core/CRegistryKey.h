@@ -58,12 +58,13 @@ class CRegistryKey {
   // Loads the key's figures (value and subkey counts, longest names and
   // data) once; false with everything unchanged when the query fails.
   bool LoadInfo();
-  // Reads a REG_SZ or REG_EXPAND_SZ value (the latter unexpanded); null or ""
-  // names the default value. Always terminated, also when stored without a
-  // terminator, and read whole even when it grew after LoadInfo. False for a
-  // missing value or another type, leaving destination empty; false with
-  // destination untouched when the key's figures cannot be loaded.
-  bool QueryString(const char* valueName, CString& destination);
+  // Reads a REG_SZ or REG_EXPAND_SZ value (the latter unexpanded; expandable,
+  // when given, tells which); null or "" names the default value. Always
+  // terminated, also when stored without a terminator, and read whole even
+  // when it grew after LoadInfo. False for a missing value or another type,
+  // leaving destination empty; false with destination untouched when the
+  // key's figures cannot be loaded.
+  bool QueryString(const char* valueName, CString& destination, bool* expandable = nullptr);
   // The same value in UTF-16, as stored (a path may hold characters the ANSI
   // code page lacks). False, destination empty, for a missing value, another
   // type, or one that cannot be read.

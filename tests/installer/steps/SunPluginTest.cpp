@@ -264,6 +264,25 @@ TEST_F(SunPluginTest, AJavaHomeWithForwardSlashes) {
   EXPECT_FALSE(uninstaller->SunPluginLeft());
 }
 
+// A JavaHome stored as REG_EXPAND_SZ is expanded with the machine's own
+// variables, for the install and the uninstall.
+TEST_F(SunPluginTest, AJavaHomeNamedByTheMachinesVariables) {
+  const std::string home = machine.programFiles + "\\Java\\jre";
+  MakeDirectories(home + "\\lib");
+  const std::string value = "%ProgramFiles%\\Java\\jre";
+  machine.SetMachineValue(kRuntime14, "JavaHome", REG_EXPAND_SZ, std::string(value.c_str(), value.size() + 1));
+  ::SetEnvironmentVariableA("ProgramFiles", "C:\\planted");
+  auto installer = NewInstaller();
+  EXPECT_TRUE(installer->InstallForSunPlugin()) << installer->GetSummary().GetText();
+  ::SetEnvironmentVariableA("ProgramFiles", nullptr);
+  const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
+  EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
+  installer.reset();
+  auto uninstaller = NewUninstaller();
+  EXPECT_TRUE(uninstaller->UninstallFromSunPlugin());
+  EXPECT_FALSE(Exists(archive));
+}
+
 // lib\applet goes with the uninstall when an install made it and nothing
 // else is in it; one that was there before stays.
 TEST_F(SunPluginTest, TheAppletFolderAnInstallMadeGoesWithTheUninstall) {
