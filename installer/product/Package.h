@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace Package {
 
@@ -30,6 +31,16 @@ constexpr std::array<char, 33> Packed(const char (&code)[37]) {
   std::array<char, 33> packed{};
   for (int i = 0; i < 32; ++i) packed[i] = code[kFrom[i]];
   return packed;
+}
+
+// The key Windows Installer keeps for kUpgradeCode, named by its packed form.
+constexpr std::array<char, 92> UpgradeCodeKey() {
+  constexpr char kParent[] = "HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\UpgradeCodes\\";
+  std::array<char, 92> key{};
+  const std::array<char, 33> packed = Packed(kUpgradeCode);
+  for (size_t i = 0; i < sizeof kParent - 1; ++i) key[i] = kParent[i];
+  for (size_t i = 0; i < 32; ++i) key[sizeof kParent - 1 + i] = packed[i];
+  return key;
 }
 
 // Whether a package of kUpgradeCode is installed on this machine. A record
