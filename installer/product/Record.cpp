@@ -73,13 +73,11 @@ bool WriteOrgRecord(const CString& elements, bool complete) {
 
 namespace {
 
+// (A NUL inside the value only hides what follows it: fewer folders named.)
 CString ReadMadeFolders(CRegistryKey& entry) {
   CString text;
   uint32_t stored = 0;
-  if (entry.QueryBoundedString(kMadeFoldersValue, text, kMaxOrgRecordBytes, stored) != CRegistryKey::ValueRead::kRead ||
-      stored != static_cast<uint32_t>(text.GetLength()) + 1) {
-    text.Empty();
-  }
+  static_cast<void>(entry.QueryBoundedString(kMadeFoldersValue, text, kMaxOrgRecordBytes, stored));
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <memory>
 
+#include "installer/product/MachineVariables.h"
 #include "installer/product/Product.h"
 #include "library/core/CWideString.h"
 #include "platform/Seam.h"
@@ -24,6 +25,16 @@ bool WindowStationIsVisible() {
 
 unsigned long CopyLogTo(const CFSPath& log, const wchar_t* destination) {
   const CWideString source(log.GetNative());
+  // "%WINDIR%\Temp\novra.log", as a deployment tool without a shell passes
+  // it: the machine's own variables, never the run's environment (a path
+  // the ANSI code page cannot hold is taken as it is).
+  CString named;
+  CWideString expanded;
+  if (ToMultiByteExactly(CP_ACP, destination, named)) {
+    ExpandMachineVariables(named);
+    expanded.AssignMultiByte(named.GetText());
+    destination = expanded.GetBuffer();
+  }
   const wchar_t* target = destination;
   std::unique_ptr<wchar_t[]> intoFolder;
   const DWORD attributes = Win32().GetFileAttributesW(destination);

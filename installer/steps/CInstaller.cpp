@@ -22,11 +22,16 @@ void CInstaller::OpenLog(const char* fileName) { log = std::make_unique<CLogStre
 CCompanion::State CInstaller::CheckDelivered(CCompanion& companion, const CFSPath& applicationDirectory,
                                              const char* fileName, const Sha256Digest& expected) {
   const CCompanion::State state = companion.Check(Below(applicationDirectory, fileName), expected);
+  CString line;
   if (state == CCompanion::State::kNotOurs) {
-    log->Printf("Failure: %s is not the one delivered with this program\n", fileName);
+    line.Assign(fileName);
+    line.Append(" is not the one delivered with this program");
   } else if (state == CCompanion::State::kCannotHold) {
-    log->Printf("Failure: couldn't hold %s while it is used\n", fileName);
+    line.Assign("couldn't hold ");
+    line.Append(fileName);
+    line.Append(" while it is used");
   }
+  if (!line.IsEmpty()) log->LogResult(false, line.GetText(), false);
   return state;
 }
 

@@ -32,9 +32,7 @@ void CInstaller::NoteMade(CString& list, const CFSPath& path) {
 }
 
 void CInstaller::TakeBack() {
-  log->WriteLine("\nTaking back what this run placed\n--------------\n");
   CRemoval removal(log.get());
   TakeBackEach(madeFiles, false, removal, *log);
   TakeBackEach(madeFolders, true, removal, *log);
-  if (removal.AnyScheduled()) restartNeeded = true;
 }

@@ -981,6 +981,15 @@ TEST_F(Unattended, TheLogIsCopiedIntoAFolderWithBlanks) {
   EXPECT_TRUE(EndsWith(log, "(exit code 0: success)\r\n"));
   EXPECT_EQ(log, ReadFile(folder + "\\novra install.log"));
 
+  // Named by the machine's variables, as a deployment tool that starts the
+  // program without a shell passes it.
+  const std::string machineTemp = WindowsDirectory() + "\\Temp\\novra-e2e.log";
+  DeleteFileA(machineTemp.c_str());
+  const RunResult named = Silent("/S /LOG=%WINDIR%\\Temp\\novra-e2e.log");
+  EXPECT_EQ(0u, named.exitCode);
+  EXPECT_EQ(Log(), ReadFile(machineTemp));
+  DeleteFileA(machineTemp.c_str());
+
   // Into a folder that does not exist: no copy, and the closing line, still
   // the last, says so.
   const RunResult missing = Silent("/S /LOG=\"" + kRoot + "\\no such folder\\novra.log\"");

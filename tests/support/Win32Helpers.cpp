@@ -250,6 +250,16 @@ bool ReadRegistryValue(HKEY root, const std::string& key, const char* name, DWOR
   return true;
 }
 
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {
+  char buffer[32768];
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  had_ = length > 0 && length < sizeof buffer;
+  if (had_) saved_.assign(buffer, length);
+  SetEnvironmentVariableA(name, value);
+}
+
+ScopedVariable::~ScopedVariable() { SetEnvironmentVariableA(name_.c_str(), had_ ? saved_.c_str() : nullptr); }
+
 void SetRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD type, const std::u16string& units) {
   const ScopedKey handle = CreateRegistryKey(root, key);
   const std::wstring wideName(name, name + std::strlen(name));

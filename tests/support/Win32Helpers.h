@@ -54,6 +54,21 @@ void SetRegistryValue(HKEY root, const std::string& key, const char* name, DWORD
 void SetRegistryString(HKEY root, const std::string& key, const char* name, const std::string& value);
 // Type and bytes of a value, or false when it is missing.
 bool ReadRegistryValue(HKEY root, const std::string& key, const char* name, DWORD& type, std::string& bytes);
+// Sets an environment variable of this process until the end of the scope,
+// then puts back what it was (or removes it).
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value);
+  ~ScopedVariable();
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  std::string name_;
+  std::string saved_;
+  bool had_ = false;
+};
+
 // A value's data as UTF-16 units, stored and read with the wide calls (the
 // ANSI ones convert a REG_MULTI_SZ's data); false when it is missing.
 void SetRegistryUnits(HKEY root, const std::string& key, const char* name, DWORD type, const std::u16string& units);

@@ -26,9 +26,9 @@ TEST_F(MachineVariablesTest, OnlyTheMachinesOwnValuesAreUsed) {
   SetValue(machine, "LITERAL", REG_SZ, "%SystemRoot%");
   SetValue(machine, "LOOP", REG_EXPAND_SZ, "%LOOP%!");
   // What the person may set in the elevated run's own environment.
-  ::SetEnvironmentVariableA("WINDIR", "C:\\planted");
-  ::SetEnvironmentVariableA("ProgramFiles", "C:\\planted");
-  ::SetEnvironmentVariableA("NOSUCH", "C:\\planted");
+  const ScopedVariable plantedWindir("WINDIR", "C:\\planted");
+  const ScopedVariable plantedProgramFiles("ProgramFiles", "C:\\planted");
+  const ScopedVariable plantedOther("NOSUCH", "C:\\planted");
   const std::string windows = machine.windows;
   const struct {
     const char* text;
@@ -53,9 +53,6 @@ TEST_F(MachineVariablesTest, OnlyTheMachinesOwnValuesAreUsed) {
     ExpandMachineVariables(text);
     EXPECT_EQ(row.expected, std::string(text.GetText()));
   }
-  ::SetEnvironmentVariableA("WINDIR", nullptr);
-  ::SetEnvironmentVariableA("ProgramFiles", nullptr);
-  ::SetEnvironmentVariableA("NOSUCH", nullptr);
 }
 
 }  // namespace

@@ -53,7 +53,14 @@ TEST_F(UnattendedTest, TheLogIsCopiedWhereTheCallerAsks) {
       {folder + "\\novra install.log", folder + "\\novra install.log"},
       {folder, folder + "\\DAZizarud.log"},
       {folder + "\\", folder + "\\DAZizarud.log"},
+      // The machine's own variables, as a tool without a shell passes them;
+      // the run's own environment (planted below) is never asked.
+      {"%SystemRoot%\\novra.log", machine.windows + "\\novra.log"},
+      {"%WINDIR%\\..\\deployment logs\\%NOSUCH%.log", folder + "\\%NOSUCH%.log"},
   };
+  const ScopedVariable plantedRoot("SystemRoot", "C:\\planted");
+  const ScopedVariable plantedWindir("WINDIR", "C:\\planted");
+  const ScopedVariable plantedOther("NOSUCH", "planted");
   WriteFile(folder + "\\novra install.log", "an older log, longer than nothing");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.destination);

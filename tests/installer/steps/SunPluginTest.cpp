@@ -271,10 +271,11 @@ TEST_F(SunPluginTest, AJavaHomeNamedByTheMachinesVariables) {
   MakeDirectories(home + "\\lib");
   const std::string value = "%ProgramFiles%\\Java\\jre";
   machine.SetMachineValue(kRuntime14, "JavaHome", REG_EXPAND_SZ, std::string(value.c_str(), value.size() + 1));
-  ::SetEnvironmentVariableA("ProgramFiles", "C:\\planted");
   auto installer = NewInstaller();
-  EXPECT_TRUE(installer->InstallForSunPlugin()) << installer->GetSummary().GetText();
-  ::SetEnvironmentVariableA("ProgramFiles", nullptr);
+  {
+    const ScopedVariable planted("ProgramFiles", "C:\\planted");
+    EXPECT_TRUE(installer->InstallForSunPlugin()) << installer->GetSummary().GetText();
+  }
   const std::string archive = home + "\\lib\\applet\\NovraApplet.jar";
   EXPECT_EQ(DeliveredArchive(), machine.Read(archive));
   installer.reset();
