@@ -873,6 +873,11 @@ TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
       }
     }
 
+    // Cut short, the install is not taken for the product.
+    std::string detected;
+    EXPECT_FALSE(ended && GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstalledVersion", detected))
+        << detected;
+
     // Removed from the delivery folder: the entry may not exist yet.
     const RunResult removal = Silent("-u /S");
     ExpectNoWindow(removal);
@@ -1096,6 +1101,50 @@ TEST_F(Unattended, AClassFileInUseIsReplacedAtTheRestart) {
     EXPECT_TRUE(ReadFile(classFile) == delivered) << "the new class is in place";
     EXPECT_EQ((std::vector<std::string>{"Strings.class"}), SortedList(java + "\\lib\\org\\novra\\util"))
         << "nothing of the wait is left beside it";
+  }
+}
+
+// A file where the product's folder under Program Files should be: no
+// uninstaller can be placed, so nothing may stay that no uninstall could
+// remove; the box says why.
+TEST_F(Scenario, AFileWhereTheProductFolderGoesTakesTheInstallBack) {
+  AddMicrosoftVM("lib");
+  const std::string home = AddSunRuntime("1.4", "2");
+  WriteFile(productFolder, "someone else's file");
+  const RunResult run = Install();
+  EXPECT_EQ("Fatal Error!", run.box.caption);
+  EXPECT_EQ("Novra Browser Controls could not be installed: the uninstaller could not be placed under Program "
+            "Files.\n",
+            run.box.text);
+  EXPECT_EQ(1603u, run.exitCode);
+  EXPECT_TRUE(List(java + "\\lib").empty()) << "what the extraction made is taken back";
+  EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+  EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_EQ("someone else's file", ReadFile(productFolder));
+  DeleteFileA(productFolder.c_str());
+}
+
+// A JavaHome stored as REG_EXPAND_SZ with the machine's variables, or with
+// "/" for "\\": the archive goes into that runtime, and out again.
+TEST_F(Scenario, AJavaHomeNamedByVariablesOrForwardSlashes) {
+  for (const bool expandable : {true, false}) {
+    SCOPED_TRACE(expandable ? "REG_EXPAND_SZ" : "forward slashes");
+    Clean();
+    CopyFolder(delivery, kPackage);
+    const std::string home = AddSunRuntime("1.4", "2");
+    std::string value = home;
+    if (expandable) {
+      value = "%SystemRoot%\\..\\" + home.substr(3);
+    } else {
+      for (char& c : value) c = c == '\\' ? '/' : c;
+    }
+    SetRegistryValue(HKEY_LOCAL_MACHINE, kJavaSoft + "\\Java Runtime Environment\\1.4", "JavaHome",
+                     expandable ? REG_EXPAND_SZ : REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+    const RunResult run = Install();
+    EXPECT_EQ("Success!", run.box.caption) << run.box.text;
+    EXPECT_TRUE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+    EXPECT_EQ(0u, Uninstall().exitCode) << Log();
+    EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
   }
 }
 

@@ -194,6 +194,7 @@ TEST_F(DriversTest, AnInstallWithoutItsEntryFailsWhateverTheBoxSays) {
   EXPECT_EQ("Fatal Error!", machine.boxes.back().caption);
   EXPECT_FALSE(Exists(machine.windows + "\\JAVA\\lib\\novra3"));
   EXPECT_TRUE(Contains(Log(), "Failure: couldn't record what is about to be placed\r\nFailure: Unpacking Novra JAR file\r\n"));
+  EXPECT_EQ("<missing>", machine.GetMachineString(kUninstallKey, "InstalledVersion")) << "no whole install";
 }
 
 TEST_F(DriversTest, SilentUninstallRemovesEverythingAndItsOwnCopy) {
