@@ -873,9 +873,14 @@ TEST_F(Unattended, AnInstallEndedAtAnyMomentIsUndoneAndRedone) {
       }
     }
 
-    // Cut short, the install is not taken for the product.
+    // Cut short before its entry was whole, the install is not taken for
+    // the product. (The test may end it only after it has exited, or just
+    // after its last step: its exit code and its log tell.)
+    DWORD code = 0;
+    GetExitCodeProcess(install.process.Get(), &code);
+    const bool cutShort = ended && code == 1 && !Contains(Log(), "Create registry entries");
     std::string detected;
-    EXPECT_FALSE(ended && GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstalledVersion", detected))
+    EXPECT_FALSE(cutShort && GetRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey, "InstalledVersion", detected))
         << detected;
 
     // Removed from the delivery folder: the entry may not exist yet.
