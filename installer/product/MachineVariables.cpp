@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "installer/product/PendingRemovals.h"
+#include "installer/product/Product.h"
 #include "library/core/CRegistryKey.h"
 #include "library/filesystem/CLocalFileSystem.h"
 
@@ -26,7 +26,7 @@ bool MachineValue(const char* name, CString& value, bool again) {
     return true;
   }
   // The Session Manager's key, then its Environment below it, in one object.
-  CRegistryKey environment(kSessionManagerKey, CRegistryKey::ReadOnly);
+  CRegistryKey environment(Product::kSessionManagerKey, CRegistryKey::ReadOnly);
   bool expandable = false;
   if (!environment.OpenSubkey("Environment", environment, CRegistryKey::ReadOnly) ||
       !environment.QueryString(name, value, &expandable)) {

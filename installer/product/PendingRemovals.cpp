@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "installer/product/PendingOperations.h"
+#include "installer/product/Product.h"
 #include "library/core/CRegistryKey.h"
 #include "library/core/CWideString.h"
 #include "platform/Seam.h"
@@ -167,7 +168,7 @@ PendingCheck CancelPendingOperations(PendingTarget* targets, size_t count, CLogS
     names[i * kNamesPerTarget + 1] = LongForm(given.View());
   }
   CRegistryKey key;
-  if (!key.Open(kSessionManagerKey, CRegistryKey::OpenWritable)) {
+  if (!key.Open(Product::kSessionManagerKey, CRegistryKey::OpenWritable)) {
     // No Session Manager key: nothing can be pending.
     if (Platform::Win32().GetLastError() == ERROR_FILE_NOT_FOUND) return PendingCheck::kClear;
     log.LogResult(false, "a pending restart operation could not be checked (the Session Manager key cannot be opened)",

@@ -56,7 +56,5 @@ PendingCheck CancelPendingOperations(PendingTarget (&targets)[N], CLogStream& lo
   return CancelPendingOperations(targets, N, log);
 }
 
-// The Session Manager's key and its two lists' names, for the tests.
-inline constexpr const char* kSessionManagerKey =
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+// The two lists' names, values of Product::kSessionManagerKey.
 inline constexpr const char* kPendingListValues[] = {"PendingFileRenameOperations", "PendingFileRenameOperations2"};

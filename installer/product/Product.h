@@ -57,6 +57,10 @@ inline constexpr const char* kUninstallParentKey =
 inline constexpr const char* kRuntime14Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.4";
 inline constexpr const char* kRuntime13Key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Runtime Environment\\1.3";
 inline constexpr const char* kPluginKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\JavaSoft\\Java Plug-in";
+// Windows' Session Manager: the operations for the next start
+// (PendingRemovals.h) and the machine's own environment (MachineVariables.h).
+inline constexpr const char* kSessionManagerKey =
+    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
 // The value of the uninstall key that only a whole install writes (one
 // that exits 0 or 3010), as its last act, and every install deletes before
