@@ -2,7 +2,9 @@
 // an RStatus. The generic operations (copying into a directory, deleting
 // trees, creating missing parents, renaming, replacing, unique names) are
 // built here from the virtual primitives that a concrete file system (the
-// local one, CLocalFileSystem) implements.
+// local one, CLocalFileSystem) implements; only creating missing parents may
+// be done better by one (and is virtual), the rest are fixed, so a program
+// carries only the ones it calls.
 //
 // Every operation checks its paths first: a path that is not valid or not
 // bound to this file system's definition gives E_BadArgument before anything
@@ -47,7 +49,7 @@ class CFileSystem {
   // not exist yet. E_BadArgument when prefix is not a single name component.
   // A name counts as free only when looking for it gives E_NotFound; any
   // other failure to look ends the search with that failure, result untouched.
-  virtual RStatus MakeUniqueName(const CFSPath& directory, const char* prefix, CFSPath& result);
+  RStatus MakeUniqueName(const CFSPath& directory, const char* prefix, CFSPath& result);
   // Creates the directory and every missing parent, top down. Ok when it
   // exists already; E_AlreadyExists over a file. Parents made before a
   // failure stay.
@@ -57,31 +59,31 @@ class CFileSystem {
   // symbolic link) met inside is removed as a link and never entered; when
   // path itself is a link, only the link is removed. What a link points at
   // is never touched.
-  virtual RStatus DeleteDirectoryTree(const CFSPath& path, bool force);
+  RStatus DeleteDirectoryTree(const CFSPath& path, bool force);
   // Deletes everything inside the directory (E_FSNotDirectory for a file),
   // links inside as links. A path that is itself a link is not emptied:
   // E_BadArgument, nothing deleted.
-  virtual RStatus EmptyDirectory(const CFSPath& path, bool force);
+  RStatus EmptyDirectory(const CFSPath& path, bool force);
   // Renames a directory within its parent (E_FSNotDirectory for a file).
   // A new name that is not one name component: E_BadArgument, nothing moved.
-  virtual RStatus RenameDirectory(const CFSPath& path, const char* newName);
+  RStatus RenameDirectory(const CFSPath& path, const char* newName);
   // MakeUniqueName in the directory that contains path.
-  virtual RStatus MakeUniqueNameBeside(const CFSPath& path, const char* prefix, CFSPath& result);
+  RStatus MakeUniqueNameBeside(const CFSPath& path, const char* prefix, CFSPath& result);
   // Deletes one file; force clears a read-only flag first.
   virtual RStatus DeleteFile(const CFSPath& path, bool force) = 0;
   // Puts source in target's place, keeping target as a backup until that
   // succeeded and putting it back when it did not.
-  virtual RStatus ReplaceFile(const CFSPath& source, const CFSPath& target);
+  RStatus ReplaceFile(const CFSPath& source, const CFSPath& target);
   // Renames a file within its directory; every failed check of path is
   // E_NotFound. A new name that is not one name component: E_BadArgument.
-  virtual RStatus RenameFile(const CFSPath& path, const char* newName);
+  RStatus RenameFile(const CFSPath& path, const char* newName);
   // Copies a file onto target, or into target when that is a directory
   // (keeping the file name). Without overwrite an existing file is left and
   // E_AlreadyExists returned. Another file-system object: E_CrossFileSystem.
-  virtual RStatus Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
-                       bool overwrite);
+  RStatus Copy(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
+               bool overwrite);
   // Moves a file onto target or into the directory target.
-  virtual RStatus Move(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem);
+  RStatus Move(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem);
   // Size in bytes (modulo 2^32), creation or last-write time, read-only or
   // hidden flag. Size and time open the entry without sharing.
   virtual RStatus GetSize(const CFSPath& path, uint32_t& size) = 0;
@@ -97,9 +99,9 @@ class CFileSystem {
   // cannot be examined, isLink untouched.
   virtual RStatus IsLink(const CFSPath& path, bool& isLink) = 0;
   // Ok for a file; E_FSNotFile for a directory; GetKind's failure otherwise.
-  virtual RStatus CheckIsFile(const CFSPath& path);
+  RStatus CheckIsFile(const CFSPath& path);
   // Ok for a directory; E_FSNotDirectory for a file; GetKind's failure otherwise.
-  virtual RStatus CheckIsDirectory(const CFSPath& path);
+  RStatus CheckIsDirectory(const CFSPath& path);
   // Ok for an empty directory, E_DirNotEmpty when any entry (hidden ones
   // too) is in it.
   virtual RStatus CheckDirectoryEmpty(const CFSPath& path) = 0;
@@ -114,7 +116,7 @@ class CFileSystem {
   // One empty directory (E_DirNotEmpty otherwise).
   virtual RStatus DeleteDirectory(const CFSPath& path, bool force) = 0;
   virtual RStatus MoveFileEntry(const CFSPath& from, const CFSPath& to) = 0;
-  virtual RStatus MoveDirectoryEntry(const CFSPath& from, const CFSPath& to);
+  RStatus MoveDirectoryEntry(const CFSPath& from, const CFSPath& to);
   // One file to a full target path.
   virtual RStatus CopyFileTo(const CFSPath& source, const CFSPath& target, CFileSystem& targetFileSystem,
                              bool overwrite) = 0;
