@@ -59,27 +59,29 @@ inline constexpr int32_t kCleanupAttempts = 86400;
 // expansion off (/V:OFF) and the command extensions the batch uses on
 // (/E:ON), whatever those keys say.
 inline constexpr wchar_t kBatchArguments[] = L"/D /V:OFF /E:ON /C .\\TXDELSU.BAT";
+// The same for the uninstaller's batch, which removes its own folder last:
+// it is started in the parent folder and enters the product folder first
+// (never running at all when it cannot). An interpreter started without a
+// console makes one, and the console keeps the folder the interpreter was
+// started in in use for as long as anything uses it (under Wine with a
+// screen, the interpreter that removes the folder does): started from the
+// parent, nothing holds the product folder once the batch has left it.
+inline constexpr wchar_t kFolderBatchArguments[] = L"/D /V:OFF /E:ON /C cd Novra&&.\\TXDELSU.BAT";
 
-// The batch on that line is the product's batch, by its name in the current
-// directory, and the last thing on the line.
-constexpr bool EndsWithBatchName(const wchar_t* arguments, const char* batchName) {
-  size_t argumentsLength = 0;
-  while (arguments[argumentsLength] != 0) ++argumentsLength;
-  size_t nameLength = 0;
-  while (batchName[nameLength] != 0) ++nameLength;
-  constexpr wchar_t kPrefix[] = L" /C .\\";
-  constexpr size_t kPrefixLength = sizeof kPrefix / sizeof kPrefix[0] - 1;
-  if (argumentsLength < nameLength + kPrefixLength) return false;
-  const size_t start = argumentsLength - nameLength;
-  for (size_t i = 0; i < kPrefixLength; ++i) {
-    if (arguments[start - kPrefixLength + i] != kPrefix[i]) return false;
+// The arguments run the product's batch, entering folder first when one is
+// given, and end with its name.
+constexpr bool RunsBatch(const wchar_t* arguments, const char* folder, const char* batchName) {
+  const char* const parts[] = {"/D /V:OFF /E:ON /C ", folder != nullptr ? "cd " : "", folder != nullptr ? folder : "",
+                               folder != nullptr ? "&&" : "", ".\\", batchName};
+  for (const char* part : parts) {
+    for (; *part != 0; ++part, ++arguments) {
+      if (*arguments != static_cast<wchar_t>(*part)) return false;
+    }
   }
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (arguments[start + i] != static_cast<wchar_t>(batchName[i])) return false;
-  }
-  return true;
+  return *arguments == 0;
 }
-static_assert(EndsWithBatchName(kBatchArguments, Product::kBatchFileName));
+static_assert(RunsBatch(kBatchArguments, nullptr, Product::kBatchFileName));
+static_assert(RunsBatch(kFolderBatchArguments, Product::kProductFolder, Product::kBatchFileName));
 
 // The name the cleanup batch gives file (relative to the batch's folder), as
 // the command interpreter reads it: the file's own name in the OEM code page
@@ -100,6 +102,7 @@ bool SystemFolderForBatch(Vantu::CString& folder);
 // own folder, by its name as seen from its parent: once the batch has
 // deleted itself it leaves that folder, and a second interpreter started
 // from the parent removes it a second later when it is empty ("rd" never
-// removes anything else).
+// removes anything else). Such a batch is started from the parent folder
+// (kFolderBatchArguments).
 Vantu::CString BuildCleanupBatch(const char* const* names, int32_t nameCount, int32_t running, const char* batchName,
                                  const char* systemFolder, const char* folderToRemove = nullptr);

@@ -56,12 +56,13 @@ std::unique_ptr<wchar_t[]> CommandInterpreter() {
 // Starts the batch hidden, at idle priority, with this program raised
 // above it, and with the person's rights when asked (personRights: a batch
 // in a folder the person can write, which only deletes what the person may
-// delete anyway); it is never waited for.
-bool StartBatch(CLogStream& log, const CFSPath& directory, bool personRights) {
+// delete anyway); it is never waited for. The interpreter starts in folder
+// with arguments (kBatchArguments or kFolderBatchArguments).
+bool StartBatch(CLogStream& log, const CFSPath& folder, const wchar_t* arguments, bool personRights) {
   // The system's interpreter by its full path, the batch by its name in its
-  // own folder (the current directory): no folder name reaches the command
-  // line, so nothing in one is expanded or searched. /D leaves out the
-  // AutoRun commands of the Command Processor keys, /V:OFF delayed expansion
+  // own folder: no folder name of the machine's reaches the command line, so
+  // nothing in one is expanded or searched. /D leaves out the AutoRun
+  // commands of the Command Processor keys, /V:OFF delayed expansion
   // ("!x!"), whatever those keys say; /E:ON keeps the commands the batch
   // uses. Its console stays hidden rather than absent: the interpreter the
   // uninstaller's batch starts last needs one to outlive it.
@@ -72,12 +73,12 @@ bool StartBatch(CLogStream& log, const CFSPath& directory, bool personRights) {
     if (!log.LogResult(token.IsValid(), "couldn't make the person's rights for the clean up batch", true)) return false;
   }
   const std::unique_ptr<wchar_t[]> interpreter = CommandInterpreter();
-  const CWideString folder(directory.GetNative());
+  const CWideString directory(folder.GetNative());
   CStartedProgram batch;
   StartOptions options{IDLE_PRIORITY_CLASS, false, true};
   options.token = token.IsValid() ? token.Get() : nullptr;
-  const bool started = interpreter && interpreter[0] != 0 && directory.IsValid() &&
-                       StartProgram(interpreter.get(), kBatchArguments, folder.GetBuffer(), options, batch);
+  const bool started = interpreter && interpreter[0] != 0 && folder.IsValid() &&
+                       StartProgram(interpreter.get(), arguments, directory.GetBuffer(), options, batch);
   return log.LogResult(started, "couldn't create process for bat file", true);
 }
 
@@ -93,12 +94,14 @@ CString OwnFileName() {
 // Writes and starts the batch that deletes files of directory, each by the
 // name the command interpreter reads; a file it cannot name stays, and the
 // log says so. The last of the names is the running program's own file.
+// removesProductFolder: directory is the product folder, which the batch
+// removes last, once it is empty.
 // The most files a batch deletes: the archive, the unzip tool, the licence
 // and the program itself.
 constexpr int32_t kMaxBatchFiles = 4;
 
 bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* const* fileNames, int32_t fileCount,
-                       const char* folderToRemove, bool personRights) {
+                       bool removesProductFolder, bool personRights) {
   const CFSPath batchPath = Below(directory, Product::kBatchFileName);
   CString names[kMaxBatchFiles];
   const char* texts[kMaxBatchFiles];
@@ -126,16 +129,20 @@ bool RunCleanupBatchOf(CLogStream& log, const CFSPath& directory, const char* co
     return false;
   }
   const CString text = BuildCleanupBatch(texts, count, running, Product::kBatchFileName, systemFolder.GetText(),
-                                         folderToRemove);
+                                         removesProductFolder ? Product::kProductFolder : nullptr);
   // Without the directory every path is empty, and creating the batch fails.
-  return WriteBatch(log, batchPath, text) && StartBatch(log, directory, personRights);
+  if (!WriteBatch(log, batchPath, text)) return false;
+  if (!removesProductFolder) return StartBatch(log, directory, kBatchArguments, personRights);
+  CFSPath parent;
+  static_cast<void>(directory.GetPart(CFSPath::kParent, parent));
+  return StartBatch(log, parent, kFolderBatchArguments, personRights);
 }
 
 template <size_t N>
 bool RunCleanupBatch(CLogStream& log, const CFSPath& directory, const char* const (&fileNames)[N],
-                     const char* folderToRemove, bool personRights) {
+                     bool removesProductFolder, bool personRights) {
   static_assert(N <= kMaxBatchFiles);
-  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N), folderToRemove, personRights);
+  return RunCleanupBatchOf(log, directory, fileNames, static_cast<int32_t>(N), removesProductFolder, personRights);
 }
 
 }  // namespace
@@ -163,7 +170,7 @@ void CInstaller::CleanUp() {
   const CString self = OwnFileName();
   static_cast<void>(RunCleanupBatch(
       *log, directory,
-      {Product::kUnzipFileName, Product::kArchiveFileName, Product::kLicenseFileName, self.GetText()}, nullptr, true));
+      {Product::kUnzipFileName, Product::kArchiveFileName, Product::kLicenseFileName, self.GetText()}, false, true));
 }
 
 bool CUninstaller::CleanUp() {
@@ -193,7 +200,7 @@ bool CUninstaller::CleanUp() {
   // nothing else is in it.
   const CString self = OwnFileName();
   // Program Files is the administrators': this batch keeps the program's rights.
-  if (!RunCleanupBatch(*log, directory, {self.GetText()}, Product::kProductFolder, false)) return false;
+  if (!RunCleanupBatch(*log, directory, {self.GetText()}, true, false)) return false;
   batchStarted = true;
   log->WriteLine("successfully started clean up subprocess");
   return true;

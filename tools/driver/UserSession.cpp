@@ -148,6 +148,12 @@ std::string IconOf(HWND box) {
 
 namespace {
 
+// A person's double-click or the Add/Remove Programs entry starts a program
+// from a shell that has no console: what it starts makes consoles of its
+// own. (Started from this test program's console it would share that one,
+// and so would everything it starts.)
+constexpr DWORD kAsAPersonStartsIt = DETACHED_PROCESS;
+
 // Watches a started program as a person would: reads its final box, presses
 // OK, waits for it to end and for its batch (batchExists) to go.
 template <typename BatchExists>
@@ -197,8 +203,8 @@ bool StartAndWatch(const std::string& commandLine, const std::string& workDir, c
   startup.lpDesktop = desktop;
   PROCESS_INFORMATION started{};
   std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
-                      &started)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, kAsAPersonStartsIt, nullptr, workDir.c_str(),
+                      &startup, &started)) {
     return false;
   }
   result = Watch(started, [&] { return Exists(batchPath); }, !batchPath.empty(), beforeOk);
@@ -241,8 +247,8 @@ RunResult RunAsUser(const std::wstring& commandLine, const std::wstring& workDir
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   std::wstring line = commandLine;
-  Require(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &startup,
-                         &started) != FALSE,
+  Require(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, kAsAPersonStartsIt, nullptr, workDir.c_str(),
+                         &startup, &started) != FALSE,
           "cannot start a program by its UTF-16 name");
   return Watch(
       started, [&] { return GetFileAttributesW(batchPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, !batchPath.empty(),

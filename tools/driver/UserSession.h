@@ -36,7 +36,8 @@ struct RunResult {
 // otherWindow (when given) is set when any other of its windows shows.
 HWND FindMessageBox(DWORD processId, bool* otherWindow = nullptr);
 
-// Starts commandLine (with the current directory workDir), waits for its
+// Starts commandLine (with the current directory workDir) as a person's
+// double-click does, without a console of this program's; waits for its
 // final message box, reads it, calls beforeOk (when given) with what it read,
 // presses OK, and waits for the process to end and for batchPath (when
 // given) to disappear. A program that shows no box is watched until it ends;

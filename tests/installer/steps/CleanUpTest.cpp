@@ -74,6 +74,20 @@ TEST_F(CleanUpTest, TheBatchDeletesTheRunningProgramByItsOwnName) {
                        "if exist \"DUDeruzadav.exe\" del \"DUDeruzadav.exe\"\r\n"));
 }
 
+// The uninstaller's batch removes its own folder last: its interpreter
+// starts in the parent folder and enters the product folder itself, so that
+// the console it makes never holds the folder it removes.
+TEST_F(CleanUpTest, TheUninstallersBatchStartsFromTheParentFolder) {
+  machine.programName = "DUDeruzadav.exe";
+  auto uninstaller = NewUninstaller(true);  // the placed uninstaller runs
+  ASSERT_TRUE(uninstaller->CleanUp());
+  const std::string interpreter = SystemDirectory() + "\\cmd.exe";
+  EXPECT_EQ("\"" + interpreter + "\" /D /V:OFF /E:ON /C cd Novra&&.\\TXDELSU.BAT", machine.batch.commandLine);
+  EXPECT_EQ(machine.package.substr(0, machine.package.rfind('\\')), machine.batch.directory);
+  EXPECT_FALSE(machine.batch.withToken) << "Program Files is the administrators'";
+  EXPECT_TRUE(Contains(machine.Read(machine.package + "\\TXDELSU.BAT"), "del \"TXDELSU.BAT\" & cd .. & start \"\" /b "));
+}
+
 TEST_F(CleanUpTest, InstallCleanupNeverForcesADeletion) {
   // Copied from a CD: the delivered LICENSE is read-only.
   const std::string license = machine.package + "\\LICENSE";
