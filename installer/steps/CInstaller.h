@@ -51,8 +51,9 @@ class CInstaller {
   void WithdrawEntry();
   // Takes back what this run's steps made where nothing was (TakeBack.cpp):
   // the package folders and the folders under org that its extraction
-  // created, an archive where there was none. Never through a link; what
-  // is in use goes at the next restart.
+  // created, an archive where there was none, then a runtime's lib\applet
+  // it made, when that is empty again. Never through a link; what is in use
+  // goes at the next restart.
   void TakeBack();
 
   // Parts of the Sun plug-in step.
@@ -168,6 +169,9 @@ class CInstaller {
   bool placedUninstaller = false;
   Vantu::CString madeFolders;
   Vantu::CString madeFiles;
+  // Folders this run made to hold its files (a runtime's lib\applet): they
+  // go only when empty, as anything else in them is not this run's.
+  Vantu::CString madeHolders;
   // Notes path (a folder, or a file) as made by this run.
   static void NoteMade(Vantu::CString& list, const Vantu::CFSPath& path);
   std::unique_ptr<CLogStream> log;

@@ -198,6 +198,7 @@ bool CInstaller::PrepareAppletDirectory(const CString& keyPath, CFSPath& appletD
                       "checking if JavaHome/lib/applet exists", false)) {
     // Written down first: the uninstall takes away what an install made.
     static_cast<void>(NoteMadeFolder(appletDirectory));
+    NoteMade(madeHolders, appletDirectory);
     if (!log->LogResult(gLocalFileSystem.CreateDirectoryPath(appletDirectory).IsSuccess(),
                         "couldn't create applet subdirectory", true)) {
       result = false;

@@ -3,22 +3,31 @@
 // run failed): nothing may stay that no uninstall could remove.
 #include "installer/product/Removal.h"
 #include "installer/steps/CInstaller.h"
+#include "library/filesystem/CLocalFileSystem.h"
 
 using namespace Vantu;
 
 namespace {
 
-// Removes each path of list ("path|path|"): files, or folders with
-// everything in them; what stays is said.
-void TakeBackEach(const CString& list, bool folders, CRemoval& removal, CLogStream& log) {
+enum class Made { kFiles, kTrees, kEmptyFolders };
+
+// Removes each path of list ("path|path|"): files, folders with everything
+// in them, or folders only when they are empty; what stays is said.
+void TakeBackEach(const CString& list, Made made, CRemoval& removal, CLogStream& log) {
   CString rest(list);
   for (int32_t end = rest.FindChar('|', 0); end >= 0; end = rest.FindChar('|', 0)) {
     CString text(rest.GetText());
     text.Delete(end);
     CFSPath path;
     path.SetLocal(text.GetText());
-    const CRemoval::Outcome outcome = folders ? removal.RemoveTree(path) : removal.RemoveFile(path);
-    if (outcome == CRemoval::Outcome::kLeft) log.Printf("couldn't remove %s\n", path.GetNative());
+    bool left = false;
+    if (made == Made::kEmptyFolders) {
+      const RStatus status = gLocalFileSystem.DeleteDirectory(path, false);
+      left = !status.IsSuccess() && status != E_NotFound;
+    } else {
+      left = (made == Made::kTrees ? removal.RemoveTree(path) : removal.RemoveFile(path)) == CRemoval::Outcome::kLeft;
+    }
+    if (left) log.Printf("couldn't remove %s\n", path.GetNative());
     rest.Delete(0, end + 1);
   }
 }
@@ -33,6 +42,7 @@ void CInstaller::NoteMade(CString& list, const CFSPath& path) {
 
 void CInstaller::TakeBack() {
   CRemoval removal(log.get());
-  TakeBackEach(madeFiles, false, removal, *log);
-  TakeBackEach(madeFolders, true, removal, *log);
+  TakeBackEach(madeFiles, Made::kFiles, removal, *log);
+  TakeBackEach(madeFolders, Made::kTrees, removal, *log);
+  TakeBackEach(madeHolders, Made::kEmptyFolders, removal, *log);
 }

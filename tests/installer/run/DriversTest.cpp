@@ -53,6 +53,7 @@ TEST_F(DriversTest, AnInstallWhoseUninstallerCannotBePlacedTakesBackWhatItMade) 
     MakeDirectories(lib + "\\org\\w3c");
     const std::string home = machine.AddSunRuntime(kRuntime14, "2");
     const std::string earlierHome = machine.AddSunRuntime(kRuntime13, "1");
+    MakeDirectories(earlierHome + "\\lib\\applet");  // there before; the run makes the other
     WriteFile(machine.programFiles + "\\Novra", "a file where the product's folder should be");
     EXPECT_EQ(ExitCode::kFatalError, RunInstall(Request(RunKind::Install, silent)));
     const std::string log = Log();
@@ -62,7 +63,10 @@ TEST_F(DriversTest, AnInstallWhoseUninstallerCannotBePlacedTakesBackWhatItMade) 
     EXPECT_FALSE(Exists(lib + "\\novra"));
     EXPECT_FALSE(Exists(lib + "\\org\\novra"));
     EXPECT_TRUE(Exists(lib + "\\org\\w3c")) << "there before the run";
-    EXPECT_FALSE(Exists(home + "\\lib\\applet\\NovraApplet.jar"));
+    EXPECT_FALSE(Exists(home + "\\lib\\applet")) << "the folder the run made, empty again";
+    EXPECT_TRUE(IsDirectory(home + "\\lib"));
+    EXPECT_FALSE(Exists(earlierHome + "\\lib\\applet\\NovraApplet.jar"));
+    EXPECT_TRUE(IsDirectory(earlierHome + "\\lib\\applet")) << "there before the run";
     EXPECT_FALSE(machine.MachineKeyExists(kUninstallKey)) << "nothing is left for an uninstall to look for";
     EXPECT_EQ(silent ? 0u : 1u, machine.boxes.size());
     if (!silent) {
@@ -72,7 +76,6 @@ TEST_F(DriversTest, AnInstallWhoseUninstallerCannotBePlacedTakesBackWhatItMade) 
                 machine.boxes[0].text);
       EXPECT_EQ(static_cast<UINT>(MB_ICONHAND), machine.boxes[0].type);
     }
-    static_cast<void>(earlierHome);
   }
 
   // Over an earlier install: its archive and its folders were there before,
