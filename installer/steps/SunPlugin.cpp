@@ -58,9 +58,11 @@ JavaHomeLookup FindJavaHome(CLogStream* log, const CString& keyPath, CFSPath& ja
   if (expandable) ExpandMachineVariables(text);
   // Some runtimes' installers store "C:/Program Files/Java/...": Windows
   // takes "/" for "\" in a path, and so does this lookup.
-  for (int32_t at = text.FindChar('/', 0); at >= 0; at = text.FindChar('/', at)) {
-    text.Delete(at, 1);
-    text.Insert("\\", at);
+  if (char* buffer = text.LockBuffer(0)) {
+    for (char* at = buffer; *at != '\0'; ++at) {
+      if (*at == '/') *at = '\\';
+    }
+    text.UnlockBuffer();
   }
   CFSPath home;
   home.SetLocal(text.GetText());
@@ -309,9 +311,9 @@ void CUninstaller::RemovePendingArchive(const CFSPath& appletDirectory) {
 }
 
 void CUninstaller::RemoveMadeFolders(const CFSPath& appletDirectory) {
-  // Only when an install of ours made it and nothing is in it now.
-  if (RecordsMadeFolder(appletDirectory) && gLocalFileSystem.CheckDirectoryEmpty(appletDirectory) == Ok &&
-      gLocalFileSystem.DeleteDirectory(appletDirectory, false).IsSuccess()) {
+  // Only when an install of ours made it and nothing is in it now (a folder
+  // is deleted only when empty).
+  if (RecordsMadeFolder(appletDirectory) && gLocalFileSystem.DeleteDirectory(appletDirectory, false).IsSuccess()) {
     log->Printf("removed %s\n", appletDirectory.GetNative());
   }
 }

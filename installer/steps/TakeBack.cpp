@@ -14,10 +14,9 @@ enum class Made { kFiles, kTrees, kEmptyFolders };
 // Removes each path of list ("path|path|"): files, folders with everything
 // in them, or folders only when they are empty; what stays is said.
 void TakeBackEach(const CString& list, Made made, CRemoval& removal, CLogStream& log) {
-  CString rest(list);
-  for (int32_t end = rest.FindChar('|', 0); end >= 0; end = rest.FindChar('|', 0)) {
-    CString text(rest.GetText());
-    text.Delete(end);
+  for (int32_t start = 0, end; (end = list.FindChar('|', start)) >= 0; start = end + 1) {
+    CString text;
+    text.AssignSubstring(list.GetText(), start, end - start);
     CFSPath path;
     path.SetLocal(text.GetText());
     bool left = false;
@@ -28,7 +27,6 @@ void TakeBackEach(const CString& list, Made made, CRemoval& removal, CLogStream&
       left = (made == Made::kTrees ? removal.RemoveTree(path) : removal.RemoveFile(path)) == CRemoval::Outcome::kLeft;
     }
     if (left) log.Printf("couldn't remove %s\n", path.GetNative());
-    rest.Delete(0, end + 1);
   }
 }
 

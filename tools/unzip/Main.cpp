@@ -379,8 +379,7 @@ class Staging {
   bool AtRestart(const std::string& source, const std::string& destination, const std::string& shown) {
     const DWORD error = GetLastError();
     if (!atRestart_ || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) return false;
-    std::string waiting = destination + ".unzip-";
-    for (DWORD id = GetCurrentProcessId(); id != 0; id /= 10) waiting.insert(destination.size() + 7, 1, static_cast<char>('0' + id % 10));
+    const std::string waiting = destination + ".unzip-" + std::to_string(GetCurrentProcessId());
     if (!MoveFileW(WideName(source), WideName(waiting))) return false;
     if (!MoveFileExW(WideName(waiting), WideName(destination), MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
       const DWORD scheduling = GetLastError();
